@@ -1,0 +1,44 @@
+// The application spine: game mode, window, frame pacing and the global keys.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/sdl.h"
+
+constexpr int32_t MODE_TITLE = 0;
+constexpr int32_t MODE_GAME = 1;
+
+extern int32_t gameMode;
+extern bool isRunning;
+extern bool isWindowed;
+extern SDL_Window* mainWindow;
+extern SDL_GLContext glContext;
+extern int32_t windowWidth;
+extern int32_t windowHeight;
+// Read by the keyboard buttons; tests point it at an array of their own.
+extern const KeyState* keyboardState;
+extern int32_t ticksPerFrame;
+extern uint64_t nextFrameTick;
+
+void computeWindowSize();
+bool createWindow();
+void pumpEvents();
+void toggleFullScreen();
+void presentFrame();
+void setGameMode(int32_t mode);
+void shutdownVideo();
+
+// A data file that cannot be used (missing or malformed model, level or
+// animation). The message names the file and the fault; it goes to stderr and
+// to an error box, and start-up then stops cleanly: no frame runs, and
+// settings.ini and modconfig.ini are still written.
+void reportDataError(const std::string& message);
+bool hasDataError();
+const std::string& dataErrorMessage();
+
+// Runs the whole program: start-up, loop, shutdown. Returns the exit status.
+int runApplication();
+
+// Puts every global of this module back to its start value (tests).
+void resetAppState();

@@ -1,0 +1,104 @@
+// The one place that includes SDL. The code is written against SDL3's names;
+// where only SDL2 is installed (Debian 12), the few calls, constants and
+// events the game uses are mapped onto SDL2 here. Nothing else includes SDL.
+#pragma once
+
+#if ZEPHYRO_HAVE_SDL3
+
+#include <SDL3/SDL.h>
+
+// One element of the array that SDL_GetKeyboardState returns.
+using KeyState = bool;
+
+// Pixel size of the window after a SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED event.
+inline bool isPixelSizeEvent(const SDL_Event& event) { return event.type == SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED; }
+inline void readPixelSizeEvent(const SDL_Event& event, int* width, int* height)
+{
+    *width = event.window.data1;
+    *height = event.window.data2;
+}
+inline SDL_Keycode keyCodeOf(const SDL_Event& event) { return event.key.key; }
+
+#else
+
+#include <SDL.h>
+
+using KeyState = Uint8;
+
+#define SDL_EVENT_QUIT SDL_QUIT
+#define SDL_EVENT_KEY_DOWN SDL_KEYDOWN
+
+inline bool SDL_Init_3(Uint32 flags) { return SDL_Init(flags) == 0; }
+#define SDL_Init SDL_Init_3
+
+inline SDL_Window* SDL_CreateWindow_3(const char* title, int w, int h, Uint32 flags)
+{
+    // SDL3's full screen is a desktop-resolution one.
+    if (flags & SDL_WINDOW_FULLSCREEN)
+        flags = (flags & ~static_cast<Uint32>(SDL_WINDOW_FULLSCREEN)) | SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags);
+}
+#define SDL_CreateWindow SDL_CreateWindow_3
+
+inline bool SDL_SetWindowBordered_3(SDL_Window* window, bool bordered)
+{
+    SDL_SetWindowBordered(window, bordered ? SDL_TRUE : SDL_FALSE);
+    return true;
+}
+#define SDL_SetWindowBordered SDL_SetWindowBordered_3
+
+inline bool SDL_SetWindowFullscreen_3(SDL_Window* window, bool fullscreen)
+{
+    return SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+#define SDL_SetWindowFullscreen SDL_SetWindowFullscreen_3
+
+inline bool SDL_HideCursor() { return SDL_ShowCursor(SDL_DISABLE) >= 0; }
+inline bool SDL_ShowCursor_3() { return SDL_ShowCursor(SDL_ENABLE) >= 0; }
+#define SDL_ShowCursor SDL_ShowCursor_3
+
+inline bool SDL_GL_SetAttribute_3(SDL_GLattr attribute, int value) { return SDL_GL_SetAttribute(attribute, value) == 0; }
+#define SDL_GL_SetAttribute SDL_GL_SetAttribute_3
+
+inline bool SDL_GL_DestroyContext(SDL_GLContext context)
+{
+    SDL_GL_DeleteContext(context);
+    return true;
+}
+
+inline bool SDL_GL_SetSwapInterval_3(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
+#define SDL_GL_SetSwapInterval SDL_GL_SetSwapInterval_3
+
+inline bool SDL_GL_SwapWindow_3(SDL_Window* window)
+{
+    SDL_GL_SwapWindow(window);
+    return true;
+}
+#define SDL_GL_SwapWindow SDL_GL_SwapWindow_3
+
+inline bool SDL_PollEvent_3(SDL_Event* event) { return SDL_PollEvent(event) != 0; }
+#define SDL_PollEvent SDL_PollEvent_3
+
+inline bool SDL_ShowSimpleMessageBox_3(Uint32 flags, const char* title, const char* message, SDL_Window* window)
+{
+    return SDL_ShowSimpleMessageBox(flags, title, message, window) == 0;
+}
+#define SDL_ShowSimpleMessageBox SDL_ShowSimpleMessageBox_3
+
+// SDL2 has no pixel-size event: a size change carries window coordinates, so
+// the drawable size is read instead.
+inline bool isPixelSizeEvent(const SDL_Event& event)
+{
+    return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+}
+inline void readPixelSizeEvent(const SDL_Event& event, int* width, int* height)
+{
+    SDL_Window* window = SDL_GetWindowFromID(event.window.windowID);
+    *width = event.window.data1;
+    *height = event.window.data2;
+    if (window)
+        SDL_GL_GetDrawableSize(window, width, height);
+}
+inline SDL_Keycode keyCodeOf(const SDL_Event& event) { return event.key.keysym.sym; }
+
+#endif

@@ -1,0 +1,31 @@
+// Triangle-mesh collision: one model per level cell, asked ray questions only.
+// The interface follows the shape of ColDet's CollisionModel3D; the
+// implementation (a bounding-volume tree) is ours.
+#pragma once
+
+#include <memory>
+
+class CollisionModel3D {
+public:
+    virtual ~CollisionModel3D() = default;
+
+    // Each pointer addresses three consecutive floats x, y, z; the corners are
+    // copied and kept in the order given.
+    virtual void addTriangle(const float* v1, const float* v2, const float* v3) = 0;
+    // Called once after the last triangle; the model is only queried after.
+    virtual void finalize() = 0;
+
+    // True when a triangle meets origin + t * direction with
+    // segmentMin < t <= segmentMax (t in lengths of `direction`); a negative
+    // segmentMax reverses the direction. Both faces count. With `closest` the
+    // smallest t is reported, otherwise any hit.
+    virtual bool rayCollision(const float origin[3], const float direction[3], bool closest,
+                              float segmentMin, float segmentMax) = 0;
+    // The hit point of the last successful ray query.
+    virtual bool getCollisionPoint(float point[3], bool modelSpace) const = 0;
+    // The corners of the hit triangle of the last successful ray query, in the
+    // order they were added. `other` may be null.
+    virtual bool getCollidingTriangles(float triangle[9], float* other, bool modelSpace) const = 0;
+};
+
+std::unique_ptr<CollisionModel3D> newCollisionModel3D();

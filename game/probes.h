@@ -1,0 +1,21 @@
+// Segment probes against the collision grid.
+#pragma once
+
+extern float slopeAngleX;
+extern float slopeAngleZ;
+
+constexpr int PROBE_CELL_MARGIN = 4;
+constexpr int SHADOW_CELL_MARGIN = 2;
+
+// Casts the segment from (x, y, z) along (dx, dy, dz); on a hit moves the
+// point onto the surface and sets the slope angles.
+bool probeSurface(float& x, float& y, float& z, float dx, float dy, float dz);
+
+struct GroundHit {
+    bool hit = false;
+    float point[3] = {};
+    float triangle[9] = {};
+};
+
+// Looks straight down from 1 unit above the point over |drop| units.
+GroundHit probeGroundBelow(float x, float y, float z, float drop);

@@ -1,0 +1,44 @@
+// OpenGL state, lighting and the material.
+#pragma once
+
+#include <cstdint>
+
+struct Material {
+    float diffuse[4];
+    float ambient[4];
+    float specular[4];
+    float shininess;
+};
+
+extern Material sceneMaterial;
+
+constexpr int32_t RS_LIGHTING = 0;
+constexpr int32_t RS_DEPTH_TEST = 1;
+constexpr int32_t RS_ALPHA_FUNC = 2;
+constexpr int32_t RS_ALPHA_REF = 3;
+constexpr int32_t RS_BLEND_SRC = 4;
+constexpr int32_t RS_BLEND_DST = 5;
+constexpr int32_t RS_SEPARATE_SPECULAR = 6;
+constexpr int32_t RS_BLEND = 7;
+constexpr int32_t RS_ALPHA_TEST = 8;
+constexpr int32_t RS_DITHER = 9;
+constexpr int32_t RS_PERSPECTIVE_HINT = 10;
+
+constexpr int32_t TEXMODE_TEXGEN = 0;
+constexpr int32_t TEXMODE_MIN_FILTER = 1;
+constexpr int32_t TEXMODE_MAG_FILTER = 2;
+constexpr int32_t TEXMODE_MIP_FILTER = 3;
+constexpr int32_t TEXGEN_NORMAL_MAP = 0x10000;
+constexpr int32_t TEXGEN_OBJECT_LINEAR = 0x20000;
+constexpr int32_t TEXGEN_REFLECTION_MAP = 0x30000;
+
+constexpr uint8_t RENDER_FLAT = 0;
+constexpr uint8_t RENDER_3D = 1;
+constexpr uint8_t RENDER_DEPTH_OFF = 2;
+constexpr uint8_t RENDER_DEPTH_ON = 3;
+
+bool initGraphics();
+void applyMaterial(const Material& material);
+void setRenderState(int32_t code, int32_t value);
+void setTextureMode(int32_t kind, int32_t value);
+void setRenderMode(uint8_t mode);

@@ -1,0 +1,5 @@
+// Placeholder until the title screen lands.
+#include "title/title_screen.h"
+
+void titleFrame() {}
+void resetTitleScreen() {}

@@ -1,0 +1,5 @@
+// The title screen state machine.
+#pragma once
+
+void titleFrame();
+void resetTitleScreen();
