@@ -341,7 +341,7 @@ Color paintBall(float s, float t)
     // direction of the roll like motion streaks.
     const float band = std::fabs(t - 0.5f);
     Color c = mix(HAIR, HAIR_LIGHT, 0.35f * (1.0f - smoothstep(0.0f, 0.5f, band)));
-    if (band < 0.05f)
+    if (band < 0.035f)
         c = SCARF;
     else if (band > 0.13f && band < 0.2f)
         c = JACKET;
@@ -550,7 +550,7 @@ Pose wavePose(float wave)
     Pose p;
     p.set(HEAD, 0.0f, 6.0f, 4.0f);
     p.setLimb(RIGHT, UPPER_ARM, 5.0f, 0.0f, -120.0f);
-    p.setLimb(RIGHT, FOREARM, 0.0f, 0.0f, 25.0f * wave - 10.0f);
+    p.setLimb(RIGHT, FOREARM, 0.0f, 0.0f, 45.0f * wave - 15.0f);
     p.setLimb(RIGHT, HAND, 0.0f, 0.0f, 15.0f * wave);
     return p;
 }
