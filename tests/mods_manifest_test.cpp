@@ -55,6 +55,7 @@ TEST_F(ModsManifestTest, OnlyAFolderWithAManifestIsAMod)
     // when the place they point at holds a manifest.
     writeFile("outside/mod.ini", "Name=Outside\n");
     writeFile("mods/mod.ini", "Name=Mods folder\n");
+    writeFile("mod.ini", "Name=Working directory\n");
     for (const char* folder : {"", ".", "..", "../outside", "Real/..", "Real\\..", "/tmp"})
         EXPECT_FALSE(readModManifest(&mod, modsFolder, folder, true)) << folder;
 }
