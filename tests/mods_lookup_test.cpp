@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "modding/data_file.h"
 #include "mods_fixture.h"
 
 namespace {
@@ -55,6 +56,40 @@ TEST_F(ModsLookupTest, RequestsResolveThroughTheEnabledModsInOrder)
     EXPECT_EQ(resolve("Data/Title/MText.png"), absolute("mods/ModB/data/Title/MText.png"));
     modList[0].enabled = false;
     EXPECT_EQ(resolve("Data/Title/MText.png"), absolute("mods/ModA/Data/Title/MText.png"));
+}
+
+TEST_F(ModsLookupTest, DataFilesOpenThroughTheLookup)
+{
+    writeFile("Data/Title/MText.png", "game");
+    writeFile("Data/Title/Logo.png", "game");
+    writeFile("mods/ModA/mod.ini", "");
+    writeFile("mods/ModA/Data/Title/MTEXT.PNG", "mod");
+    addMod("ModA", true);
+
+    std::string cutToLogo = "Data/";
+    while (cutToLogo.size() < 255 - std::strlen("Title/Logo.png"))
+        cutToLogo += "./";
+    cutToLogo = cutToLogo.substr(0, 255 - std::strlen("Title/Logo.png")) + "Title/Logo.png.old";
+    const struct {
+        std::string name;
+        bool opens;
+        const char* bytes;
+    } cases[] = {
+        {"Data/Title/MText.png", true, "mod"},
+        {"Data/Title/Logo.png", true, "game"},
+        {"Data/Title/None.png", false, ""},
+        // Cut to its first 255 bytes this would name Logo.png; it is not opened.
+        {cutToLogo, false, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        EXPECT_EQ(readDataFile(c.name.c_str(), bytes, error), c.opens) << c.name;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bytes) << c.name;
+        if (!c.opens) {
+            EXPECT_EQ(error.rfind(c.name.substr(0, 20), 0), 0u) << error;
+        }
+    }
 }
 
 TEST_F(ModsLookupTest, OverrideKeysStartAtTheModsOwnDataFolder)
