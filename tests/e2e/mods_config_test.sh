@@ -22,15 +22,11 @@ e2e_start_game
 deadline=$((SECONDS + 60))
 while kill -0 "$GAME_PID" 2>/dev/null; do
     [ $SECONDS -lt $deadline ] || e2e_fail "the game did not end within 60 s"
-    box=$(xdotool search --onlyvisible --name "$E2E_ERROR_BOX_TITLE" 2>/dev/null | head -n 1 || true)
-    if [ -n "$box" ]; then
+    if e2e_find_window "$E2E_ERROR_BOX_TITLE" >/dev/null; then
         e2e_log "dismissing an error box"
-        xdotool windowfocus --sync "$box" && xdotool key Return || true
-    else
-        GAME_WINDOW=$(xdotool search --onlyvisible --name "$E2E_MAIN_WINDOW_TITLE" 2>/dev/null | head -n 1 || true)
-        if [ -n "$GAME_WINDOW" ]; then
-            e2e_send_key Escape || true
-        fi
+        e2e_dismiss_error_box 5 || true
+    elif GAME_WINDOW=$(e2e_find_window "$E2E_MAIN_WINDOW_TITLE"); then
+        e2e_send_key Escape || true
     fi
     sleep 0.5
 done
