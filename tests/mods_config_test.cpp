@@ -118,29 +118,31 @@ TEST_F(ModsConfigTest, AConfiguredModKeepsItsPlaceWhenItsDataFolderCannotBeCheck
 
 TEST_F(ModsConfigTest, EnabledModsCanSkipTheStartMenuWithoutTouchingSettings)
 {
-    const std::string settings = "\n[Game]\nSkipStartMenu=false\n";
-    writeFile("settings.ini", settings);
     writeFile("mods/Skip/mod.ini", "SkipStartMenu=1\n");
     writeFile("mods/Plain/mod.ini", "");
 
     const struct {
-        bool setting;
+        const char* setting;
         const char* config;
         bool expected;
     } cases[] = {
-        {false, "[mods]\nPlain=true\nSkip=true\n", true},
-        {false, "[mods]\nPlain=true\nSkip=false\n", false},
-        {true, "[mods]\nPlain=true\nSkip=false\n", true},
+        {"false", "[mods]\nPlain=true\nSkip=true\n", true},
+        {"false", "[mods]\nPlain=true\nSkip=false\n", false},
+        {"true", "[mods]\nPlain=true\nSkip=false\n", true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.config);
+        const std::string line = std::string("SkipStartMenu=") + c.setting + "\n";
+        writeFile("settings.ini", "[Game]\n" + line);
         writeFile("mods/modconfig.ini", c.config);
-        skipStartMenuSetting = c.setting;
+        // Start-up and shutdown in their order.
+        loadSettings();
         skipStartMenu = !c.expected;
         loadMods();
-        EXPECT_EQ(skipStartMenu, c.expected) << c.config;
-        EXPECT_EQ(skipStartMenuSetting, c.setting) << c.config;
+        EXPECT_EQ(skipStartMenu, c.expected);
+        saveSettings();
         saveModConfig();
-        EXPECT_EQ(readFile("settings.ini"), settings);
+        EXPECT_NE(readFile("settings.ini").find(line), std::string::npos);
     }
 }
 

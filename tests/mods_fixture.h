@@ -24,6 +24,7 @@ protected:
         std::filesystem::current_path(pattern);
         root = std::filesystem::current_path();
         resetMods();
+        resetSettings();
         modsBasePath[0] = '\0';
         skipStartMenuSetting = false;
         skipStartMenu = false;
@@ -35,6 +36,7 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
         resetMods();
+        resetSettings();
     }
 
     // Writes `text` to `path` below the working directory, making its folders.
