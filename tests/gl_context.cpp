@@ -76,18 +76,6 @@ std::string testOutputPath(const std::string& fileName)
     return (std::filesystem::path(ZEPHYRO_TEST_OUTPUT_DIR) / fileName).string();
 }
 
-ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& path)
-    : previous_(std::filesystem::current_path().string())
-{
-    std::filesystem::current_path(path);
-}
-
-ScopedWorkingDirectory::~ScopedWorkingDirectory()
-{
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-}
-
 void GlTest::SetUp()
 {
     resetMatrixState();

@@ -68,19 +68,6 @@ bool writePng(const Frame& frame, const std::string& path);
 // ZEPHYRO_TEST_OUTPUT_DIR/<fileName>, creating the folder when needed.
 std::string testOutputPath(const std::string& fileName);
 
-// Changes the working directory for the lifetime of the object, so that
-// data names such as "Data/Title/Logo.png" resolve inside `path`.
-class ScopedWorkingDirectory {
-public:
-    explicit ScopedWorkingDirectory(const std::string& path);
-    ~ScopedWorkingDirectory();
-    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
-    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
-
-private:
-    std::string previous_;
-};
-
 // Fixture: a fresh 320 x 240 context per test, with the renderer's globals
 // (matrices, cached render state, texture slots) reset before and after, so
 // texture names never outlive the context that made them.
