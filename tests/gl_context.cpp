@@ -67,7 +67,12 @@ Frame readFrame(int width, int height)
 
 bool writePng(const Frame& frame, const std::string& path)
 {
-    return stbi_write_png(path.c_str(), frame.width, frame.height, 4, frame.rgba.data(), frame.width * 4) != 0;
+    // The window never shows framebuffer alpha, so neither does the picture.
+    std::vector<uint8_t> rgb;
+    rgb.reserve(frame.rgba.size() / 4 * 3);
+    for (size_t i = 0; i < frame.rgba.size(); i += 4)
+        rgb.insert(rgb.end(), {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]});
+    return stbi_write_png(path.c_str(), frame.width, frame.height, 3, rgb.data(), frame.width * 3) != 0;
 }
 
 std::string testOutputPath(const std::string& fileName)

@@ -63,7 +63,8 @@ struct Frame {
 
 // Reads the whole current draw buffer (call before any buffer swap).
 Frame readFrame(int width, int height);
-// Writes the frame as an RGBA PNG; false if the file cannot be written.
+// Writes the frame as an RGB PNG (alpha dropped: the window does not show
+// it); false if the file cannot be written.
 bool writePng(const Frame& frame, const std::string& path);
 // ZEPHYRO_TEST_OUTPUT_DIR/<fileName>, creating the folder when needed.
 std::string testOutputPath(const std::string& fileName);
