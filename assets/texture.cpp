@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "modding/data_file.h"
-#include "render/gl.h"
+#include "render/texture_upload.h"
 
 TextureSlot textures[TEXTURE_SLOTS];
 TextureSlot levelTextures[LEVEL_TEXTURE_SLOTS];
@@ -40,15 +40,7 @@ void loadTexture(TextureSlot& slot, const char* name, bool mipmaps)
     slot = std::make_unique<Texture>();
     slot->width = width;
     slot->height = height;
-    GLuint glName = 0;
-    glGenTextures(1, &glName);
-    slot->glName = glName;
-    glBindTexture(GL_TEXTURE_2D, glName);
-    if (mipmaps)
-        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    slot->glName = uploadTexture(pixels, width, height, mipmaps);
     stbi_image_free(pixels);
 }
 
@@ -56,8 +48,7 @@ void releaseTexture(TextureSlot& slot)
 {
     if (!slot)
         return;
-    const GLuint glName = slot->glName;
-    glDeleteTextures(1, &glName);
+    deleteTexture(slot->glName);
     slot->glName = 0;
     slot.reset();
 }
@@ -70,8 +61,7 @@ void loadMenuTextTexture()
     // The value-mark glyph's cell lies past the bottom edge of the font
     // image; clamping shows the last texel rows, where the font draws the
     // mark, instead of wrapping onto the first row of glyphs.
-    glBindTexture(GL_TEXTURE_2D, textures[TEX_MENU_TEXT]->glName);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    clampTextureVertically(textures[TEX_MENU_TEXT]->glName);
 }
 
 void loadLevelTextures()
