@@ -57,3 +57,5 @@ extern CollisionGrid collisionGrid;
 bool loadLevel(const char* name);
 // Builds the level and grid from an already parsed file (tests, tools).
 void buildLevel(const LmfLevel& file);
+// Empties the level and the grid (tests).
+void resetLevel();
