@@ -1,0 +1,4 @@
+// Placeholder until the object generator lands.
+#include "datagen/datagen.h"
+
+bool generateObjects(const std::string&) { return true; }
