@@ -115,9 +115,8 @@ constexpr double POINT_TOLERANCE = 1e-4;
 // the point on it; with `closest`, the point of the nearest hit. The
 // reference may be asked about an exact form of the same segment.
 std::string compareWithReference(CollisionModel3D& model, const std::vector<Triangle>& triangles, const TestRay& ray,
-                                 const TestRay* exactRay = nullptr)
+                                 const std::vector<ReferenceHit>& expected)
 {
-    const std::vector<ReferenceHit> expected = referenceHits(triangles, exactRay ? *exactRay : ray);
     const bool hit = model.rayCollision(ray.origin, ray.direction, ray.closest, 0.0f, ray.end);
     if (hit != !expected.empty())
         return describe(ray) + (hit ? ": the model hits, the reference misses" : ": the model misses, the reference hits");
@@ -146,14 +145,14 @@ public:
     ~Tally()
     {
         EXPECT_EQ(failures_, 0) << category_ << ": " << failures_ << " of " << rays_ << " rays disagree";
-        printf("%s: %d rays %d hits\n", category_, rays_, hits_);
     }
     void check(CollisionModel3D& model, const std::vector<Triangle>& triangles, const TestRay& ray,
                const TestRay* exactRay = nullptr)
     {
         ++rays_;
-        hits_ += !referenceHits(triangles, exactRay ? *exactRay : ray).empty();
-        const std::string fault = compareWithReference(model, triangles, ray, exactRay);
+        const std::vector<ReferenceHit> expected = referenceHits(triangles, exactRay ? *exactRay : ray);
+        hits_ += !expected.empty();
+        const std::string fault = compareWithReference(model, triangles, ray, expected);
         if (fault.empty())
             return;
         if (++failures_ <= 5)
@@ -316,52 +315,14 @@ struct Cell {
     std::vector<SharedPlace> places;
 };
 
-// TEMPORARY stand-in until the generated level exists.
-LmfLevel syntheticLevel()
-{
-    LmfLevel file = emptyLevel(8, 8, 2, -200.0f, -200.0f);
-    auto height = [](float x, float z) {
-        if (x < -50.0f)
-            return 0.0f;
-        if (x < 50.0f)
-            return 0.37f * (x + 50.0f) + 3.0f * std::sin(z * 0.1f);
-        return 37.0f;
-    };
-    for (int row = 0; row < 8; ++row)
-        for (int column = 0; column < 8; ++column)
-            for (int i = 0; i < 8; ++i)
-                for (int j = 0; j < 8; ++j) {
-                    const float x0 = -200.0f + column * 50.0f + i * 6.25f;
-                    const float z0 = -200.0f + row * 50.0f + j * 6.25f;
-                    const float x1 = x0 + 6.25f;
-                    const float z1 = z0 + 6.25f;
-                    LmfMesh& mesh = levelRecord(file, row, column, (i + j) % 2);
-                    const ModelVertex a = levelVertex(x0, height(x0, z0), z0);
-                    const ModelVertex b = levelVertex(x0, height(x0, z1), z1);
-                    const ModelVertex c = levelVertex(x1, height(x1, z0), z0);
-                    const ModelVertex d = levelVertex(x1, height(x1, z1), z1);
-                    addLevelTriangle(mesh, a, b, c);
-                    addLevelTriangle(mesh, c, b, d);
-                    if (j == 0 && row == 4) {
-                        const ModelVertex e = levelVertex(x0, 10.0f + height(x0, z0), z0);
-                        const ModelVertex f = levelVertex(x1, 10.0f + height(x1, z0), z0);
-                        addLevelTriangle(mesh, a, e, c);
-                        addLevelTriangle(mesh, c, e, f);
-                    }
-                }
-    return file;
-}
-
 class LevelRays : public ::testing::Test {
 protected:
     void SetUp() override
     {
         std::vector<uint8_t> bytes;
         std::string error;
-        if (readDataFile(generatedLevelPath().c_str(), bytes, error))
-            ASSERT_TRUE(readLmf(bytes.data(), bytes.size(), "Act1.lmf", file_, error)) << error;
-        else
-            file_ = syntheticLevel();
+        ASSERT_TRUE(readDataFile(generatedLevelPath().c_str(), bytes, error)) << error;
+        ASSERT_TRUE(readLmf(bytes.data(), bytes.size(), "Act1.lmf", file_, error)) << error;
         buildLevel(file_);
         for (int row = 0; row < file_.cellsZ; ++row) {
             for (int column = 0; column < file_.cellsX; ++column) {
@@ -524,7 +485,7 @@ TEST(CollisionModel, SegmentLimitsFacesAndParallelRays)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         EXPECT_EQ(model->rayCollision(test.ray.origin, test.ray.direction, test.ray.closest, 0.0f, test.ray.end), test.hit);
-        EXPECT_EQ(compareWithReference(*model, triangles, test.ray), "");
+        EXPECT_EQ(compareWithReference(*model, triangles, test.ray, referenceHits(triangles, test.ray)), "");
         float point[3];
         if (test.hit && model->getCollisionPoint(point, true)) {
             for (int axis = 0; axis < 3; ++axis)
@@ -666,8 +627,16 @@ TEST(CollisionModel, RaysThroughTheCornersAndEdgesOfAClosedSurfaceNeverSlipThrou
 
 TEST_F(LevelRays, RandomRaysMatchTheReference)
 {
+    // Each cell's own model, as the probes ask them, and one model holding
+    // the whole level for a deeper tree.
+    std::vector<Triangle> everything;
+    for (const Cell& cell : cells_)
+        everything.insert(everything.end(), cell.triangles.begin(), cell.triangles.end());
+    const std::unique_ptr<CollisionModel3D> whole = buildModel(everything);
+
     Tally tally("random rays");
-    for (int i = 0; i < 40000; ++i) {
+    Tally wholeTally("random rays, whole level");
+    for (int i = 0; i < 50000; ++i) {
         const Cell& cell = randomCell();
         TestRay ray;
         for (int axis = 0; axis < 3; ++axis)
@@ -697,9 +666,14 @@ TEST_F(LevelRays, RandomRaysMatchTheReference)
             ray.end = -ray.end;
         }
         ray.closest = chance(0.75);
-        tally.check(*cell.model, cell.triangles, ray);
+        if (i % 10 == 0)
+            wholeTally.check(*whole, everything, ray);
+        else
+            tally.check(*cell.model, cell.triangles, ray);
     }
-    EXPECT_GT(tally.rays(), 39000);
+    EXPECT_GT(tally.rays(), 44000);
+    EXPECT_GT(tally.hits(), tally.rays() / 5);
+    EXPECT_GT(wholeTally.hits(), wholeTally.rays() / 5);
 }
 
 TEST_F(LevelRays, RaysStartingExactlyOnASurfaceDoNotHitIt)
@@ -736,7 +710,7 @@ TEST_F(LevelRays, RaysEndingExactlyOnASurfaceHitIt)
     Tally tally("ending on a surface");
     Tally probeTally("ending on a surface, unit direction");
     int missed = 0;
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; tally.rays() < 4000 && i < 40000; ++i) {
         Cell& cell = randomCell();
         float target[3];
         std::vector<std::array<double, 3>> normals;
@@ -782,14 +756,14 @@ TEST_F(LevelRays, RaysEndingExactlyOnASurfaceHitIt)
         probeTally.check(*cell.model, cell.triangles, probeRay, &ray);
     }
     EXPECT_EQ(missed, 0);
-    EXPECT_GT(tally.rays(), 3000);
+    EXPECT_EQ(tally.rays(), 4000);
 }
 
 TEST_F(LevelRays, RaysAimedAtSharedCornersAndEdgesNeverSlipThrough)
 {
     Tally tally("aimed at shared corners and edges");
     int missed = 0;
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; tally.rays() < 4000 && i < 40000; ++i) {
         Cell& cell = randomCell();
         if (cell.places.empty())
             continue;
@@ -804,14 +778,14 @@ TEST_F(LevelRays, RaysAimedAtSharedCornersAndEdgesNeverSlipThrough)
         missed += !cell.model->rayCollision(ray.origin, ray.direction, ray.closest, 0.0f, ray.end);
     }
     EXPECT_EQ(missed, 0);
-    EXPECT_GT(tally.rays(), 3000);
+    EXPECT_EQ(tally.rays(), 4000);
 }
 
 TEST_F(LevelRays, RaysLyingInATrianglesPlaneMissIt)
 {
     Tally tally("in a triangle's plane");
     int onPlane = 0;
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; tally.rays() < 4000 && i < 40000; ++i) {
         Cell& cell = randomCell();
         if (cell.flats.empty())
             continue;
@@ -832,5 +806,5 @@ TEST_F(LevelRays, RaysLyingInATrianglesPlaneMissIt)
                        corners[6 + flat.axis] == flat.value;
     }
     EXPECT_EQ(onPlane, 0);
-    EXPECT_GT(tally.rays(), 3000);
+    EXPECT_EQ(tally.rays(), 4000);
 }
