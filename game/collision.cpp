@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/collision_box.h"
 #include "game/collision_bvh.h"
 
 namespace {
@@ -17,11 +18,21 @@ constexpr double END_SLACK = 4.0 * FLT_EPSILON;
 // Float distances to node boxes are off by a few ulps; widening each box's
 // far distance by more than that never skips a box that the segment meets.
 constexpr float NODE_FAR_SLACK = 4.0f * FLT_EPSILON;
-// The model box is widened a little at finalize and the segment's box a
-// little per query, so the float reject never drops a hit on the box's faces
-// (a segment ending exactly on a floor that is the model's lowest point).
-constexpr float MODEL_BOX_PAD = 1.0f / 1048576.0f;
-constexpr float SEGMENT_BOX_PAD = 1.0f / 262144.0f;
+
+// A leaf's triangles are tested side by side, one per lane.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int32_t Int4 __attribute__((vector_size(16)));
+constexpr int LANES = 4;
+static_assert(BVH_MAX_LEAF == LANES, "a leaf fills one packet");
+
+// One leaf: corner, axis, lane; and each lane's triangle box. Unused lanes
+// keep an inverted box and never meet anything.
+struct TrianglePacket {
+    Float4 corners[3][3];
+    Float4 lo[3];
+    Float4 hi[3];
+    uint32_t first; // the triangle in lane 0
+};
 
 struct Ray {
     float origin[3];
@@ -32,51 +43,78 @@ struct Ray {
     int kx, ky, kz;
     float shearX, shearY;
     float tMin;
+    CollisionBox reach; // the segment's box
 };
 
-// The edge function of the projected edge p -> q: its sign says on which side
-// of the edge the ray passes. The two triangles sharing an edge compute it
-// from the same corners in opposite order, which gives exactly the negated
-// float, so a ray can never pass outside both of them.
-inline float edgeFunction(const float p[2], const float q[2]) { return q[0] * p[1] - q[1] * p[0]; }
-
-// Products of floats are exact in double, so the sign of this difference is
-// the exact sign of the edge function.
-inline double exactEdgeFunction(const float p[2], const float q[2])
+// One bit per lane whose mask is set.
+inline unsigned laneBits(Int4 mask)
 {
-    return static_cast<double>(q[0]) * p[1] - static_cast<double>(q[1]) * p[0];
+#if defined(__SSE__)
+    return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<Float4>(mask)));
+#else
+    return (mask[0] ? 1u : 0u) | (mask[1] ? 2u : 0u) | (mask[2] ? 4u : 0u) | (mask[3] ? 8u : 0u);
+#endif
 }
 
-// Whether the ray's line passes through the triangle, edges and corners
-// included. Watertight: only float values are compared, and where one rounds
-// to zero the exact sign decides, consistently for both triangles of an edge.
-bool crossesTriangle(const Ray& ray, const float* corners)
+// The exact sign of the edge function q.x p.y - q.y p.x of a projected edge:
+// products of floats are exact in double.
+inline double exactEdgeFunction(float px, float py, float qx, float qy)
 {
-    float projected[3][2];
+    return static_cast<double>(qx) * py - static_cast<double>(qy) * px;
+}
+
+// The lanes whose triangle the ray's line passes through, edges and corners
+// included, as bits. Watertight: the edge function of an edge is the same
+// float computation on the same projected corners in both triangles that
+// share it, so they get exactly negated values and a ray can never pass
+// outside both; where a value rounds to zero its exact sign decides, again
+// the same for both.
+unsigned crossedLanes(const Ray& ray, const TrianglePacket& packet)
+{
+    // Short segments miss most triangle boxes: the cheap test first.
+    const unsigned near = laneBits((packet.lo[0] <= ray.reach.hi[0]) & (packet.hi[0] >= ray.reach.lo[0]) &
+                                   (packet.lo[1] <= ray.reach.hi[1]) & (packet.hi[1] >= ray.reach.lo[1]) &
+                                   (packet.lo[2] <= ray.reach.hi[2]) & (packet.hi[2] >= ray.reach.lo[2]));
+    if (near == 0)
+        return 0;
+
+    Float4 px[3];
+    Float4 py[3];
     for (int corner = 0; corner < 3; ++corner) {
-        const float* point = corners + corner * 3;
-        const float x = point[ray.kx] - ray.origin[ray.kx];
-        const float y = point[ray.ky] - ray.origin[ray.ky];
-        const float z = point[ray.kz] - ray.origin[ray.kz];
-        projected[corner][0] = x - ray.shearX * z;
-        projected[corner][1] = y - ray.shearY * z;
+        const Float4 x = packet.corners[corner][ray.kx] - ray.origin[ray.kx];
+        const Float4 y = packet.corners[corner][ray.ky] - ray.origin[ray.ky];
+        const Float4 z = packet.corners[corner][ray.kz] - ray.origin[ray.kz];
+        px[corner] = x - ray.shearX * z;
+        py[corner] = y - ray.shearY * z;
     }
-    const float* a = projected[0];
-    const float* b = projected[1];
-    const float* c = projected[2];
-    double u = edgeFunction(b, c);
-    double v = edgeFunction(c, a);
-    double w = edgeFunction(a, b);
-    if (u == 0.0)
-        u = exactEdgeFunction(b, c);
-    if (v == 0.0)
-        v = exactEdgeFunction(c, a);
-    if (w == 0.0)
-        w = exactEdgeFunction(a, b);
-    // Written so that NaN fails. All three zero: the ray lies in the
-    // triangle's plane (or the triangle is a line), which is a miss.
-    const bool inside = (u >= 0.0 && v >= 0.0 && w >= 0.0) || (u <= 0.0 && v <= 0.0 && w <= 0.0);
-    return inside && !(u == 0.0 && v == 0.0 && w == 0.0);
+    // Edges b -> c, c -> a and a -> b.
+    const Float4 u = px[2] * py[1] - py[2] * px[1];
+    const Float4 v = px[0] * py[2] - py[0] * px[2];
+    const Float4 w = px[1] * py[0] - py[1] * px[0];
+    // Written so that NaN fails.
+    const unsigned inside =
+        laneBits(((u > 0.0f) & (v > 0.0f) & (w > 0.0f)) | ((u < 0.0f) & (v < 0.0f) & (w < 0.0f)));
+    const unsigned zero = laneBits((u == 0.0f) | (v == 0.0f) | (w == 0.0f)) & near;
+    unsigned lanes = inside & near;
+    for (int lane = 0; zero >> lane != 0; ++lane) {
+        if ((zero >> lane & 1u) == 0)
+            continue;
+        // All three zero: the ray lies in the triangle's plane (or the
+        // triangle is a line), which is a miss.
+        double eu = u[lane];
+        double ev = v[lane];
+        double ew = w[lane];
+        if (eu == 0.0)
+            eu = exactEdgeFunction(px[1][lane], py[1][lane], px[2][lane], py[2][lane]);
+        if (ev == 0.0)
+            ev = exactEdgeFunction(px[2][lane], py[2][lane], px[0][lane], py[0][lane]);
+        if (ew == 0.0)
+            ew = exactEdgeFunction(px[0][lane], py[0][lane], px[1][lane], py[1][lane]);
+        const bool crossed = ((eu >= 0.0 && ev >= 0.0 && ew >= 0.0) || (eu <= 0.0 && ev <= 0.0 && ew <= 0.0)) &&
+                             !(eu == 0.0 && ev == 0.0 && ew == 0.0);
+        lanes |= crossed ? 1u << lane : 0u;
+    }
+    return lanes;
 }
 
 // The ray parameter at which the line meets the triangle's plane, in double
@@ -152,42 +190,81 @@ public:
     {
         triangles_.shrink_to_fit();
         buildBvh(triangles_, nodes_);
-        for (int axis = 0; axis < 3; ++axis) {
-            boxLo_[axis] = FLT_MAX;
-            boxHi_[axis] = -FLT_MAX;
+        box_ = CollisionBox{};
+        for (const CollisionTriangle& triangle : triangles_)
+            for (int corner = 0; corner < 3; ++corner)
+                growCollisionBox(box_, &triangle.corners[corner * 3]);
+        widenCollisionBox(box_);
+
+        // Each leaf becomes a packet; the leaf then names its packet.
+        packets_.clear();
+        for (BvhNode& node : nodes_) {
+            if (node.count == 0)
+                continue;
+            TrianglePacket packet;
+            packet.first = node.index;
+            for (int lane = 0; lane < LANES; ++lane) {
+                CollisionBox laneBox;
+                for (int corner = 0; corner < 3; ++corner) {
+                    // Unused lanes repeat the first triangle's corners but
+                    // keep an inverted box.
+                    const float* point = triangles_[node.index + (lane < static_cast<int>(node.count) ? lane : 0)].corners +
+                                         corner * 3;
+                    for (int axis = 0; axis < 3; ++axis)
+                        packet.corners[corner][axis][lane] = point[axis];
+                    if (lane < static_cast<int>(node.count))
+                        growCollisionBox(laneBox, point);
+                }
+                for (int axis = 0; axis < 3; ++axis) {
+                    packet.lo[axis][lane] = laneBox.lo[axis];
+                    packet.hi[axis][lane] = laneBox.hi[axis];
+                }
+            }
+            node.index = static_cast<uint32_t>(packets_.size());
+            packets_.push_back(packet);
         }
-        if (nodes_.empty())
-            return;
-        for (int axis = 0; axis < 3; ++axis) {
-            const float lo = nodes_[0].lo[axis];
-            const float hi = nodes_[0].hi[axis];
-            boxLo_[axis] = lo - (std::fabs(lo) * MODEL_BOX_PAD + FLT_MIN);
-            boxHi_[axis] = hi + (std::fabs(hi) * MODEL_BOX_PAD + FLT_MIN);
-        }
+        packets_.shrink_to_fit();
     }
 
     bool rayCollision(const float origin[3], const float direction[3], bool closest, float segmentMin,
                       float segmentMax) override
+    {
+        // Most models asked by a probe are nowhere near its segment: compare
+        // boxes before any per-ray work.
+        const CollisionBox reach = segmentBox(origin, direction, segmentMin, segmentMax);
+        if (!boxesMeet(reach, box_) || nodes_.empty())
+            return false;
+        return traverse(origin, direction, closest, segmentMin, segmentMax, reach);
+    }
+
+    bool getCollisionPoint(float point[3], bool) const override
+    {
+        if (!hasHit_)
+            return false;
+        for (int axis = 0; axis < 3; ++axis)
+            point[axis] = hitPoint_[axis];
+        return true;
+    }
+
+    bool getCollidingTriangles(float triangle[9], float*, bool) const override
+    {
+        if (!hasHit_)
+            return false;
+        for (int i = 0; i < 9; ++i)
+            triangle[i] = triangles_[hitTriangle_].corners[i];
+        return true;
+    }
+
+private:
+    // Kept out of line so that the reject above stays a short call.
+    [[gnu::noinline]] bool traverse(const float origin[3], const float direction[3], bool closest, float segmentMin,
+                                    float segmentMax, const CollisionBox& reach)
     {
         // An end below zero looks the other way over the same lengths.
         const float sign = segmentMax < 0.0f ? -1.0f : 1.0f;
         const float tMin = segmentMin * sign;
         const float tMax = segmentMax * sign;
         const float d[3] = {direction[0] * sign, direction[1] * sign, direction[2] * sign};
-
-        if (nodes_.empty())
-            return false;
-        // Most models asked by a probe are nowhere near its segment: compare
-        // boxes before any per-ray work.
-        for (int axis = 0; axis < 3; ++axis) {
-            const float start = origin[axis] + d[axis] * tMin;
-            const float end = origin[axis] + d[axis] * tMax;
-            const float pad = std::fabs(d[axis] * tMax) * SEGMENT_BOX_PAD;
-            const float lo = (start < end ? start : end) - pad;
-            const float hi = (start < end ? end : start) + pad;
-            if (!(lo <= boxHi_[axis] && hi >= boxLo_[axis]))
-                return false;
-        }
 
         Ray ray;
         int kz = 0;
@@ -204,9 +281,10 @@ public:
         ray.kz = kz;
         ray.kx = kz == 2 ? 0 : kz + 1;
         ray.ky = ray.kx == 2 ? 0 : ray.kx + 1;
-        ray.shearX = d[ray.kx] / d[kz];
-        ray.shearY = d[ray.ky] / d[kz];
+        ray.shearX = d[ray.kx] * ray.inverse[kz];
+        ray.shearY = d[ray.ky] * ray.inverse[kz];
         ray.tMin = tMin;
+        ray.reach = reach;
 
         double limit = static_cast<double>(tMax) * (1.0 + END_SLACK);
         float far = static_cast<float>(limit) * (1.0f + NODE_FAR_SLACK);
@@ -214,25 +292,26 @@ public:
         double foundT = 0.0;
         uint32_t foundTriangle = 0;
 
+        // The root's box is the model's, which the segment's box meets; the
+        // children and the triangles are tested on the way down.
         uint32_t stack[BVH_STACK_SIZE];
         int stackSize = 0;
         uint32_t nodeIndex = 0;
-        float rootEntry = 0.0f;
-        if (!meetsBox(ray, nodes_[0], far, rootEntry))
-            return false;
         for (;;) {
             const BvhNode& node = nodes_[nodeIndex];
             if (node.count > 0) {
-                for (uint32_t i = node.index; i < node.index + node.count; ++i) {
-                    const float* corners = triangles_[i].corners;
-                    double t = 0.0;
-                    if (!crossesTriangle(ray, corners) || !planeParameter(ray, corners, t))
+                const TrianglePacket& packet = packets_[node.index];
+                unsigned lanes = crossedLanes(ray, packet);
+                for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {
+                    if ((lanes & 1u) == 0)
                         continue;
-                    if (!(t > tMin && t <= limit))
+                    const uint32_t triangle = packet.first + static_cast<uint32_t>(lane);
+                    double t = 0.0;
+                    if (!planeParameter(ray, triangles_[triangle].corners, t) || !(t > tMin && t <= limit))
                         continue;
                     found = true;
                     foundT = t;
-                    foundTriangle = i;
+                    foundTriangle = triangle;
                     if (!closest)
                         break;
                     limit = t;
@@ -274,31 +353,11 @@ public:
         return true;
     }
 
-    bool getCollisionPoint(float point[3], bool) const override
-    {
-        if (!hasHit_)
-            return false;
-        for (int axis = 0; axis < 3; ++axis)
-            point[axis] = hitPoint_[axis];
-        return true;
-    }
-
-    bool getCollidingTriangles(float triangle[9], float*, bool) const override
-    {
-        if (!hasHit_)
-            return false;
-        for (int i = 0; i < 9; ++i)
-            triangle[i] = triangles_[hitTriangle_].corners[i];
-        return true;
-    }
-
-private:
-    std::vector<CollisionTriangle> triangles_;
+    // The box first: it is all that most queries read.
+    CollisionBox box_;
     std::vector<BvhNode> nodes_;
-    // Widened bounds of every triangle; inverted (never met) until finalize
-    // finds triangles.
-    float boxLo_[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
-    float boxHi_[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    std::vector<TrianglePacket> packets_;
+    std::vector<CollisionTriangle> triangles_;
     bool hasHit_ = false;
     float hitPoint_[3] = {};
     uint32_t hitTriangle_ = 0;

@@ -6,11 +6,6 @@
 namespace {
 
 constexpr int BIN_COUNT = 16;
-// Ranges this small become leaves unless splitting is clearly cheaper; larger
-// ones are always split.
-constexpr uint32_t MAX_LEAF_TRIANGLES = 4;
-// The cost of visiting a node, in triangle tests.
-constexpr float NODE_COST = 1.0f;
 
 struct Box {
     float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
@@ -75,20 +70,15 @@ public:
         }
         node.index = first;
         node.count = count;
-        if (count <= 1)
+        // A full leaf is tested at the price of one triangle.
+        if (count <= BVH_MAX_LEAF)
             return;
 
         uint32_t leftCount = 0;
         if (depth < BVH_MEDIAN_DEPTH) {
             const Split split = findSplit(first, count, centroids);
-            const float leafCost = static_cast<float>(count) * bounds.halfArea();
-            const float splitCost = NODE_COST * bounds.halfArea() + split.cost;
-            if (count <= MAX_LEAF_TRIANGLES && (split.axis < 0 || splitCost >= leafCost))
-                return;
             if (split.axis >= 0)
                 leftCount = partition(first, count, centroids, split);
-        } else if (count <= MAX_LEAF_TRIANGLES) {
-            return;
         }
         // No useful binned split (coincident centroids, or a tree grown too
         // deep): halve the range so that the depth stays bounded.

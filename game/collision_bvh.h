@@ -20,11 +20,14 @@ struct BvhNode {
 };
 static_assert(sizeof(BvhNode) == 32, "two sibling nodes share a 64-byte line");
 
+// Leaves hold at most this many triangles, which the ray test takes at once.
+constexpr uint32_t BVH_MAX_LEAF = 4;
+
 // Deep enough for any tree the builder makes: past BVH_MEDIAN_DEPTH it only
 // halves its ranges, and a model holds fewer than 2^32 triangles.
 constexpr int BVH_MEDIAN_DEPTH = 48;
 constexpr int BVH_STACK_SIZE = BVH_MEDIAN_DEPTH + 34;
 
-// Builds the tree over `triangles` and reorders them into leaf order. An
-// empty set gives no nodes.
+// Builds the tree over `triangles` and reorders them into leaf order; a
+// leaf's `index` is its first triangle. An empty set gives no nodes.
 void buildBvh(std::vector<CollisionTriangle>& triangles, std::vector<BvhNode>& nodes);

@@ -31,8 +31,9 @@ ModelVertex convertVertex(const ModelVertex& stored, float& shade)
     return vertex;
 }
 
-// Fills one layer's mesh of a cell and adds its triangles to the cell's model.
-void buildMesh(const LmfMesh& stored, LevelMesh& mesh, CollisionModel3D& model)
+// Fills one layer's mesh of a cell and adds its triangles to the cell's model
+// and their corners to its box.
+void buildMesh(const LmfMesh& stored, LevelMesh& mesh, CollisionModel3D& model, CollisionBox& box)
 {
     // The format's counts are 16-bit; a hand-built record is cut to them.
     const size_t vertexCount = std::min<size_t>(stored.vertices.size(), 65535);
@@ -53,6 +54,8 @@ void buildMesh(const LmfMesh& stored, LevelMesh& mesh, CollisionModel3D& model)
             continue;
         model.addTriangle(mesh.vertices[corner[0]].position, mesh.vertices[corner[1]].position,
                           mesh.vertices[corner[2]].position);
+        for (int i = 0; i < 3; ++i)
+            growCollisionBox(box, mesh.vertices[corner[i]].position);
     }
 }
 
@@ -79,17 +82,21 @@ void buildLevel(const LmfLevel& file)
     collisionGrid.cellsX = file.cellsX;
     collisionGrid.cellsZ = file.cellsZ;
     collisionGrid.models.reserve(cells);
+    collisionGrid.boxes.reserve(cells);
     for (int row = 0; row < file.cellsZ; ++row) {
         for (int column = 0; column < file.cellsX; ++column) {
             std::unique_ptr<CollisionModel3D> model = newCollisionModel3D();
+            CollisionBox box;
             // Layer 0's triangles go in first, then each later layer's.
             for (int layer = 0; layer < level.layerCount; ++layer) {
                 const size_t record = (static_cast<size_t>(row) * file.cellsX + column) * file.layerCount + layer;
                 if (record < file.meshes.size())
-                    buildMesh(file.meshes[record], level.mesh(layer, row, column), *model);
+                    buildMesh(file.meshes[record], level.mesh(layer, row, column), *model, box);
             }
             model->finalize();
+            widenCollisionBox(box);
             collisionGrid.models.push_back(std::move(model));
+            collisionGrid.boxes.push_back(box);
         }
     }
 }

@@ -48,12 +48,17 @@ bool probeSurface(float& x, float& y, float& z, float dx, float dy, float dz)
     const float direction[3] = {dx / length, dy / length, dz / length};
     const float origin[3] = {x, y, z};
     const CellBlock block = probeCellBlock(x, z, PROBE_CELL_MARGIN);
+    const CollisionBox reach = segmentBox(origin, direction, 0.0f, length);
 
     bool hit = false;
     float corners[9] = {};
     for (int row = block.firstRow; static_cast<float>(row) < block.rowLimit; ++row) {
         for (int column = block.firstColumn; static_cast<float>(column) < block.columnLimit; ++column) {
-            CollisionModel3D& model = collisionGrid.cell(row, column);
+            // A cell whose box the segment misses would answer no.
+            const size_t cell = static_cast<size_t>(row) * collisionGrid.cellsX + column;
+            if (!boxesMeet(reach, collisionGrid.boxes[cell]))
+                continue;
+            CollisionModel3D& model = *collisionGrid.models[cell];
             if (!model.rayCollision(origin, direction, true, 0.0f, length))
                 continue;
             // A later cell's hit replaces an earlier one, nearer or not.
@@ -103,9 +108,13 @@ GroundHit probeGroundBelow(float x, float y, float z, float drop)
     const float origin[3] = {x, y + 1.0f, z};
     const float up[3] = {0.0f, 1.0f, 0.0f};
     const CellBlock block = probeCellBlock(x, z, SHADOW_CELL_MARGIN);
+    const CollisionBox reach = segmentBox(origin, up, 0.0f, drop);
     for (int row = block.firstRow; static_cast<float>(row) < block.rowLimit; ++row) {
         for (int column = block.firstColumn; static_cast<float>(column) < block.columnLimit; ++column) {
-            CollisionModel3D& model = collisionGrid.cell(row, column);
+            const size_t cell = static_cast<size_t>(row) * collisionGrid.cellsX + column;
+            if (!boxesMeet(reach, collisionGrid.boxes[cell]))
+                continue;
+            CollisionModel3D& model = *collisionGrid.models[cell];
             // Any crossed triangle will do for a shadow; a later cell's hit
             // replaces an earlier one.
             if (!model.rayCollision(origin, up, false, 0.0f, drop))
