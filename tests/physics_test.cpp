@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -7,55 +8,80 @@
 
 namespace {
 
-// Axis-aligned quads for a small test level: floors (normals up) and one
-// wall across z.
-void addFloor(LmfMesh& mesh, float x0, float x1, float z0, float z1, float y)
+constexpr float TEST_ORIGIN = -500.0f;
+constexpr int TEST_CELLS = 20;
+constexpr float TEST_CELL = 50.0f;
+
+void addQuad(LmfMesh& mesh, const float corners[4][3])
 {
     auto base = static_cast<uint16_t>(mesh.vertices.size());
-    const float corners[4][3] = {{x0, y, z0}, {x0, y, z1}, {x1, y, z0}, {x1, y, z1}};
-    for (const auto& c : corners) {
-        mesh.vertices.push_back(ModelVertex{{c[0], c[1], c[2]}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f}});
+    for (int i = 0; i < 4; ++i) {
+        mesh.vertices.push_back(ModelVertex{{corners[i][0], corners[i][1], corners[i][2]}, {0.0f, 1.0f, 0.0f}, {}});
     }
     for (uint16_t i : {0, 1, 2, 2, 1, 3}) {
         mesh.indices.push_back(static_cast<uint16_t>(base + i));
     }
 }
 
-void addWallAcrossZ(LmfMesh& mesh, float x0, float x1, float z, float y0, float y1)
+LmfMesh& cellMesh(LmfLevel& file, int row, int column)
 {
-    auto base = static_cast<uint16_t>(mesh.vertices.size());
-    const float corners[4][3] = {{x0, y0, z}, {x0, y1, z}, {x1, y0, z}, {x1, y1, z}};
-    for (const auto& c : corners) {
-        mesh.vertices.push_back(ModelVertex{{c[0], c[1], c[2]}, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f}});
-    }
-    for (uint16_t i : {0, 1, 2, 2, 1, 3}) {
-        mesh.indices.push_back(static_cast<uint16_t>(base + i));
+    return file.meshes[static_cast<size_t>(row) * TEST_CELLS + column];
+}
+
+int cellOf(float value)
+{
+    return static_cast<int>(std::floor((value - TEST_ORIGIN) / TEST_CELL));
+}
+
+float cellStart(int cell)
+{
+    return TEST_ORIGIN + TEST_CELL * static_cast<float>(cell);
+}
+
+// A floor with its normal up, cut at the cell borders so that each piece
+// lies in the cell it is stored in.
+void addFloor(LmfLevel& file, float x0, float x1, float z0, float z1, float y)
+{
+    for (int row = cellOf(z0); row < TEST_CELLS && cellStart(row) < z1; ++row) {
+        for (int column = cellOf(x0); column < TEST_CELLS && cellStart(column) < x1; ++column) {
+            float ax = std::max(x0, cellStart(column));
+            float bx = std::min(x1, cellStart(column + 1));
+            float az = std::max(z0, cellStart(row));
+            float bz = std::min(z1, cellStart(row + 1));
+            const float corners[4][3] = {{ax, y, az}, {ax, y, bz}, {bx, y, az}, {bx, y, bz}};
+            addQuad(cellMesh(file, row, column), corners);
+        }
     }
 }
 
-// A 200 x 200 level around the origin: floor at 0 up to the ledge at z 60
+void addWallAcrossZ(LmfLevel& file, float x0, float x1, float z, float y0, float y1)
+{
+    for (int column = cellOf(x0); cellStart(column) < x1; ++column) {
+        float ax = std::max(x0, cellStart(column));
+        float bx = std::min(x1, cellStart(column + 1));
+        const float corners[4][3] = {{ax, y0, z}, {ax, y1, z}, {bx, y0, z}, {bx, y1, z}};
+        addQuad(cellMesh(file, cellOf(z), column), corners);
+    }
+}
+
+// A 1000 x 1000 level around the origin: floor at 0 up to the ledge at z 60
 // with a lower floor at -10 beyond it, a 2.5 step for x above 30 and a 2.7
-// one for x below -30 (both for z below 0), and a wall at z 30 for x below
-// -50. The whole mesh sits in one cell; the probes visit every cell of so
-// small a grid.
+// one for x below -30 (both for z from -100 to 0), and a wall at z 30 for x
+// from -100 to -50.
 LmfLevel testLevel()
 {
     LmfLevel file;
     file.layerCount = 1;
-    file.cellsX = 4;
-    file.cellsZ = 4;
-    file.originX = -100.0f;
-    file.originZ = -100.0f;
-    file.meshes.resize(16);
-    LmfMesh& mesh = file.meshes[0];
-    addFloor(mesh, -30.0f, 30.0f, -100.0f, 0.0f, 0.0f);
-    addFloor(mesh, -100.0f, 100.0f, 0.0f, 60.0f, 0.0f);
-    addFloor(mesh, -100.0f, 100.0f, 60.0f, 100.0f, -10.0f);
-    addFloor(mesh, 30.0f, 100.0f, -100.0f, 0.0f, 2.5f);
-    addFloor(mesh, -100.0f, -30.0f, -100.0f, 0.0f, 2.7f);
-    addFloor(mesh, 30.0f, 100.0f, -100.0f, 0.0f, 0.0f);
-    addFloor(mesh, -100.0f, -30.0f, -100.0f, 0.0f, 0.0f);
-    addWallAcrossZ(mesh, -100.0f, -50.0f, 30.0f, 0.0f, 30.0f);
+    file.cellsX = TEST_CELLS;
+    file.cellsZ = TEST_CELLS;
+    file.originX = TEST_ORIGIN;
+    file.originZ = TEST_ORIGIN;
+    file.meshes.resize(static_cast<size_t>(TEST_CELLS) * TEST_CELLS);
+    addFloor(file, -500.0f, 500.0f, -500.0f, 60.0f, 0.0f);
+    addFloor(file, -500.0f, 500.0f, 60.0f, 500.0f, -10.0f);
+    addFloor(file, 30.0f, 100.0f, -100.0f, 0.0f, 2.5f);
+    addFloor(file, -100.0f, -30.0f, -100.0f, 0.0f, 2.7f);
+    addWallAcrossZ(file, -100.0f, -50.0f, 30.0f, 0.0f, 30.0f);
     return file;
 }
 
@@ -85,6 +111,8 @@ protected:
 
 TEST_F(PlayerPhysics, HoldingAnArrowAcceleratesTo2Point4In200Frames)
 {
+    player.z = -450.0f;
+    camera.z = -482.0f;
     hold(KEY_UP);
     float previous = 0.0f;
     for (int frame = 1; frame <= 200; ++frame) {
@@ -99,7 +127,7 @@ TEST_F(PlayerPhysics, HoldingAnArrowAcceleratesTo2Point4In200Frames)
     EXPECT_EQ(player.speed, 2.4000008f);
     // Up with the camera behind runs along +z, straight away from it.
     EXPECT_EQ(player.x, 0.0f);
-    EXPECT_GT(player.z, 200.0f * 1.2f - 1.0f);
+    EXPECT_GT(player.z, -450.0f + 200.0f * 1.2f - 1.0f);
     EXPECT_EQ(characterAnimation.toClip, ANIM_WALK);
     EXPECT_EQ(characterAnimation.clips[ANIM_WALK].playSpeed, 122);
 }
@@ -229,6 +257,10 @@ TEST_F(PlayerPhysics, WalkingOffALedgeFallsAndTurnsAtTheAirRateOneFrameLater)
         if (leftAt != 0 && steps.size() < 3) {
             steps.push_back(player.direction - before);
             airModes.push_back(player.airMode);
+        }
+        // Then coast straight on, out over the lower floor.
+        if (steps.size() == 3) {
+            release(KEY_LEFT);
         }
     }
     ASSERT_NE(leftAt, 0);

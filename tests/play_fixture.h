@@ -11,6 +11,7 @@
 #include "game/control.h"
 #include "game/objects.h"
 #include "game/player.h"
+#include "game/probes.h"
 #include "render/matrix.h"
 
 constexpr int KEY_LEFT = 80;
@@ -27,6 +28,7 @@ inline void resetPlayState()
 {
     resetMatrixState();
     resetButtonLatches();
+    resetProbes();
     resetPlayer();
     resetCamera();
     resetObjects();

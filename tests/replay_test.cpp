@@ -9,6 +9,8 @@
 //     ZEPHYRO_UPDATE_GOLDEN=1 ./tests/zephyro_tests --gtest_filter='GoldenReplay.*'
 //
 // (run from the build folder). Without that variable the test only compares.
+// ZEPHYRO_REPLAY_VERBOSE=1 prints the trace line of every frame, which helps
+// when changing the input script.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -121,14 +123,15 @@ int countObjects(uint8_t type)
 std::string traceLine(int frame)
 {
     const CharacterAnimation& a = characterAnimation;
-    char line[320];
+    char line[400];
     std::snprintf(line, sizeof line,
                   "%3d pos %.9g %.9g %.9g speed %.9g dir %d air %d fly %d anim %d:%d>%d:%d sub %d rings %d sparkles %d "
-                  "springs %d",
+                  "springs %d cam %.9g %.9g %.9g yaw %.9g",
                   frame, static_cast<double>(player.x), static_cast<double>(player.y), static_cast<double>(player.z),
                   static_cast<double>(player.speed), player.direction, player.airborne, freeFlyMode, a.fromClip,
                   a.fromPos, a.toClip, a.toPos, a.subStep, countObjects(OBJ_RING), countObjects(OBJ_SPARKLE),
-                  countObjects(OBJ_SPRING));
+                  countObjects(OBJ_SPRING), static_cast<double>(camera.x), static_cast<double>(camera.y),
+                  static_cast<double>(camera.z), static_cast<double>(camera.yaw));
     return line;
 }
 
@@ -191,6 +194,7 @@ TEST_F(GoldenReplay, SixHundredFramesMatchTheRecordedTrace)
     camera.z = -32.0f;
     placeFixedObjects();
 
+    const bool verbose = std::getenv("ZEPHYRO_REPLAY_VERBOSE") != nullptr;
     std::vector<std::string> trace;
     int frame = 0;
     for (const ScriptStep& step : script) {
@@ -201,6 +205,9 @@ TEST_F(GoldenReplay, SixHundredFramesMatchTheRecordedTrace)
         for (int i = 0; i < step.frames; ++i) {
             runPlayFrame();
             ++frame;
+            if (verbose) {
+                std::printf("%s\n", traceLine(frame).c_str());
+            }
             if (frame % TRACE_EVERY == 0) {
                 trace.push_back(traceLine(frame));
             }
