@@ -18,6 +18,7 @@ constexpr float PROBE_LIFT = 0.75f;
 // Key-frame sub-steps per unit of speed for the walk and the roll.
 constexpr float WALK_PLAY_RATE = 51.2f;
 
+// The low 8 bits of the truncated value; speeds keep it far inside int32.
 uint8_t playSpeedFor(float value)
 {
     return static_cast<uint8_t>(static_cast<int32_t>(value));
