@@ -25,15 +25,22 @@ uint64_t nextFrameTick = 0;
 namespace {
 
 // Each loader reports its own fault; the first failure ends the loading, as
-// nothing after it could be shown correctly.
+// nothing after it could be shown correctly. A loader that fails without
+// saying why still gets a box, so the player is never left with a silent exit.
 bool loadStartupData()
 {
     if (hasDataError())
         return false;
-    if (!loadAssets() || hasDataError())
+    if (!loadAssets() || hasDataError()) {
+        if (!hasDataError())
+            reportDataError("The game's models and animation could not be loaded.");
         return false;
-    if (!loadLevel(START_LEVEL) || hasDataError())
+    }
+    if (!loadLevel(START_LEVEL) || hasDataError()) {
+        if (!hasDataError())
+            reportDataError(std::string(START_LEVEL) + ": the level could not be loaded.");
         return false;
+    }
     loadLevelTextures();
     loadMenuTextTexture();
     return !hasDataError();

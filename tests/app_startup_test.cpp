@@ -51,6 +51,13 @@ protected:
         resetSettings();
         resetAppState();
     }
+    // The generated data, for the starts that must get through loading.
+    void linkData()
+    {
+        const fs::path data = fs::path(ZEPHYRO_RUN_DIR) / "Data";
+        if (fs::exists(data))
+            fs::create_directory_symlink(data, folder / "Data");
+    }
     void TearDown() override
     {
         fs::current_path(home);
@@ -73,6 +80,7 @@ protected:
 
 TEST_F(AppStartup, FreshStartRunsTheGameUntilEscapeAndSavesOnExit)
 {
+    linkData();
     ASSERT_EQ(startApplication(), EXIT_NORMAL);
     EXPECT_TRUE(fs::exists("settings.ini"));
     EXPECT_EQ(readSettings().find(';'), std::string::npos);
@@ -116,6 +124,7 @@ TEST_F(AppStartup, SettingsShapeTheWindowAndTheSchedule)
 {
     std::ofstream("settings.ini") << "[Game]\nSkipStartMenu=false\n[Window]\nWindowScale=3\nScreenWidth=400\n"
                                      "RefreshRate=0\nBorderless=true\n";
+    linkData();
     ASSERT_EQ(startApplication(), EXIT_NORMAL);
     EXPECT_EQ(windowWidth, 1200);
     EXPECT_EQ(windowHeight, 720);

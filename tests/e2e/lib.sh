@@ -204,16 +204,15 @@ e2e_dismiss_error_box()
 # source tree) is still a stand-in for a subsystem that has not landed.
 e2e_is_placeholder()
 {
-    head -n 1 "${ZEPHYRO_SOURCE_DIR:?}/$1" | grep -q Placeholder
+    local source="${ZEPHYRO_SOURCE_DIR:?}/$1"
+    [ -f "$source" ] && head -n 1 "$source" | grep -q Placeholder
 }
 
 # e2e_expect_mod_config: after an exit, with an empty mods/ made before the
-# start, modconfig.ini must have been written (once the mods subsystem exists).
+# start, modconfig.ini must have been written.
 e2e_expect_mod_config()
 {
-    if ! e2e_is_placeholder modding/mods.cpp; then
-        [ -f "$RUN_DIR/mods/modconfig.ini" ] || e2e_fail "mods/modconfig.ini was not written at exit"
-    fi
+    [ -f "$RUN_DIR/mods/modconfig.ini" ] || e2e_fail "mods/modconfig.ini was not written at exit"
 }
 
 # e2e_expect_file PATH EXPECTED-BYTES: compares a file byte for byte.
