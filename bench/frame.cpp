@@ -6,12 +6,14 @@
 //   simulation   control, physics, objects and animation (runGameFrame up to
 //                its draw step)
 //   recolour     the level's per-vertex fade and shade rewrite
+//   probes       the shadows' ground probes (player or cursor, and rings)
 //   submission   the rest of renderGameFrame: matrices, binds, draw calls
 //   finish       the buffer swap plus glFinish, so that the rasteriser's
 //                work for the frame is inside the frame
 //
-// The recolour share is measured by running the same recolouring again right
-// after the frame (it is idempotent) and is taken out of the draw time.
+// The recolour and probe shares are measured by running the same recolouring
+// and probes again right after the frame (both leave the same result) and are
+// taken out of the draw time.
 // Reported per phase: median and 99th percentile in microseconds, and the
 // uncapped frame rate of the median whole frame.
 //
@@ -34,6 +36,7 @@
 #include "game/level.h"
 #include "game/objects.h"
 #include "game/player.h"
+#include "game/probes.h"
 #include "render/gl.h"
 #include "render/scene.h"
 
@@ -85,6 +88,19 @@ void recolourWindow()
             }
         }
     }
+}
+
+// The ground probes of the frame just drawn: one per ring, one for the player.
+void probeShadows()
+{
+    GroundHit sink = probeGroundBelow(player.x, player.y, player.z, SHADOW_DROP);
+    for (const GameObject& object : gameObjects) {
+        if (object.active > 0 && object.type == OBJ_RING) {
+            const GroundHit hit = probeGroundBelow(object.x, object.y, object.z, SHADOW_DROP);
+            sink.hit = sink.hit || hit.hit;
+        }
+    }
+    benchmark::DoNotOptimize(sink);
 }
 
 // Keys for frame n of the run: north across the plaza and up the stairs with
@@ -148,7 +164,7 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea)
         state.SkipWithError("no window or no generated data");
         return;
     }
-    std::vector<double> simulation, recolour, submission, finish, whole;
+    std::vector<double> simulation, recolour, probes, submission, finish, whole;
     for (auto _ : state) {
         // A fresh game each time: player, camera and objects from the start.
         resetGameFrame();
@@ -176,10 +192,14 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea)
             const Clock::time_point recolourStart = Clock::now();
             recolourWindow();
             const double recoloured = microsSince(recolourStart);
+            const Clock::time_point probeStart = Clock::now();
+            probeShadows();
+            const double probed = microsSince(probeStart);
 
             simulation.push_back(simulated);
             recolour.push_back(recoloured);
-            submission.push_back(std::max(0.0, drawMicros - recoloured));
+            probes.push_back(probed);
+            submission.push_back(std::max(0.0, drawMicros - recoloured - probed));
             finish.push_back(finishMicros);
             whole.push_back(total);
         }
@@ -193,6 +213,8 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea)
     state.counters["sim_p99_us"] = percentile(simulation, 0.99);
     state.counters["recolour_med_us"] = percentile(recolour, 0.5);
     state.counters["recolour_p99_us"] = percentile(recolour, 0.99);
+    state.counters["probes_med_us"] = percentile(probes, 0.5);
+    state.counters["probes_p99_us"] = percentile(probes, 0.99);
     state.counters["submit_med_us"] = percentile(submission, 0.5);
     state.counters["submit_p99_us"] = percentile(submission, 0.99);
     state.counters["finish_med_us"] = percentile(finish, 0.5);

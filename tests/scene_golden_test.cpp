@@ -230,9 +230,9 @@ TEST_F(SceneGolden, AJumpCurlsThenBalls)
 
 TEST_F(SceneGolden, BesideTheSpring)
 {
-    // The spring at (-80, 1.5, 50) with the floating island above it, seen
-    // past the player from the south-east.
-    startAt(-66.0f, 0.5f, 36.0f, -36.0f, 15.0f, 14.0f);
+    // The spring at (-80, 1.5, 50), seen past the player from the
+    // south-west, with the row of rings at x -50 off to the right.
+    startAt(-74.0f, 0.5f, 40.0f, -92.0f, 15.0f, 16.0f);
     play(6);
     ASSERT_EQ(gameObjects[14].type, OBJ_SPRING);
     ASSERT_EQ(player.airborne, 0) << "standing, out of the spring's reach";
@@ -255,9 +255,10 @@ TEST_F(SceneGolden, FreeFlyWithTheRingCursor)
 
 TEST_F(SceneGolden, PausedAmongSparkles)
 {
-    // Running west along the row of rings at z -20 with the camera behind.
-    startAt(0.0f, 0.5f, -20.0f, 34.0f, 15.0f, -20.0f);
-    play(30, {KEY_UP});
+    // Running west beside the row of rings at z -20, close enough to collect
+    // them, with the camera behind: the rings and sparkles pass on the left.
+    startAt(0.0f, 0.5f, -16.0f, 34.0f, 15.0f, -16.0f);
+    play(40, {KEY_UP});
     int sparkles = 0;
     for (const GameObject& object : gameObjects) {
         sparkles += object.type == OBJ_SPARKLE ? 1 : 0;
