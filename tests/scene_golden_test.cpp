@@ -40,9 +40,9 @@ const std::filesystem::path GOLDEN_DIR = std::filesystem::path(ZEPHYRO_SOURCE_DI
 
 // Mesa versions differ in rounding at edges and in texture filtering: a few
 // levels on average and a small share of clearly different pixels pass.
-constexpr double MAX_MEAN_ERROR = 2.0;
-constexpr int FAR_OFF = 48;
-constexpr double MAX_FAR_OFF_SHARE = 0.01;
+constexpr double MAX_MEAN_ERROR = 1.0;
+constexpr int FAR_OFF = 24;
+constexpr double MAX_FAR_OFF_SHARE = 0.001;
 
 struct Comparison {
     double meanError = 0.0;
@@ -199,7 +199,7 @@ TEST_F(SceneGolden, RunningUpTheGentleSlope)
 {
     // At the foot of the slope with the camera behind along -x, so that
     // "up" runs up the slope.
-    startAt(258.0f, 2.5f, 0.0f, 218.0f, 17.0f, 0.0f);
+    startAt(275.0f, 6.75f, 0.0f, 235.0f, 21.0f, 0.0f);
     play(45, {KEY_UP});
     ASSERT_EQ(characterAnimation.fromClip, ANIM_WALK);
     ASSERT_GT(shownTiltZ, 0.2f) << "the character leans into the slope";
