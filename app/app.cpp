@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+const KeyState* keyboardState = nullptr;
+
 namespace {
 bool dataErrorRaised = false;
 std::string dataError;

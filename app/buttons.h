@@ -20,7 +20,8 @@ constexpr uint8_t BUTTON_COUNT = 9;
 // Level-sampled: a button is 1 while its key is held.
 void readButtons(Buttons& buttons);
 // Edge-triggered over positions first..end-1: 1 only on the first read after
-// the key goes down. One set of press latches is shared by every record.
+// the key goes down. One set of press latches is shared by every record. An
+// end past 9 reads up to the last button.
 void readButtonPresses(Buttons& buttons, uint8_t first, uint8_t end);
 // Clears the shared press latches (tests).
 void resetButtonLatches();

@@ -21,6 +21,12 @@ struct IniEntry {
     uint8_t kind;
 };
 
+// Limits: a line over INI_LINE_MAX bytes is ignored whole; a key over 63
+// characters is ignored on load and refused by the setters (which then return
+// 0), as is a section name over 31 characters (on load, the header and every
+// key line below it up to the next header are ignored); a comment text over
+// 255 characters is cut; load and save do nothing with a path over
+// INI_PATH_MAX characters; save leaves out the sections past the tenth.
 class IniDocument {
 public:
     void load(const char* path);
@@ -36,5 +42,8 @@ public:
     const IniEntry& entryAt(int index) const;
 
 private:
+    const IniEntry* find(const char* section, const char* key) const;
+    int set(const char* section, const char* key, const char* value, uint8_t kind);
+
     std::vector<IniEntry> entries;
 };

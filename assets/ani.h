@@ -42,9 +42,12 @@ struct AniFile {
 
 // Parses a whole .ani file and checks it against the format's limits (36
 // groups, 100 key frames, 10 clips, 128 frames per clip, frame numbers below
-// 100, hierarchy bytes naming existing groups, every chain closed).
+// 100, hierarchy bytes naming existing groups, every chain closed, each loop
+// position inside its clip's frame list).
 // Vertex indices are checked by the loader, which knows the model.
 bool readAni(const uint8_t* data, size_t size, const char* fileName, AniFile& out, std::string& error);
+// Returns an empty buffer when the animation breaks the format's limits or a
+// group does not hold 3 angles per key frame.
 std::vector<uint8_t> writeAni(const AniFile& animation);
 
 // Radians of a stored angle.

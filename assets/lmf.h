@@ -31,4 +31,6 @@ struct LmfLevel {
 // record it announces, that index counts are multiples of 3 and every index is
 // below its mesh's vertex count. `error` names `fileName` and the fault.
 bool readLmf(const uint8_t* data, size_t size, const char* fileName, LmfLevel& out, std::string& error);
+// Returns an empty buffer when the level breaks the format's limits or its mesh
+// table does not hold one record per layer per cell.
 std::vector<uint8_t> writeLmf(const LmfLevel& level);

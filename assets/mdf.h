@@ -13,6 +13,12 @@ struct MdfEntry {
 };
 
 // Parses a whole .mdf file into its entries. Never reads out of bounds,
-// whatever the bytes are.
+// whatever the bytes are. There is one entry per LF byte; lines end at CR,
+// CR LF or a bare LF and fill the entries in order; lines past the count of LF
+// bytes (a CR-ended last line, a last line with no line end) are dropped.
+// Fields are closed by "^": text after a line's last "^" and fields past the
+// fourth are ignored, and each field is cut to 31 characters.
 std::vector<MdfEntry> readMdf(const uint8_t* data, size_t size);
+// Writes "NAME^^^" lines ended by CR LF, zone lists with a fourth field of
+// "1" or "0". Names lose any CR, LF or "^" and are cut to 31 characters.
 std::vector<uint8_t> writeMdf(const std::vector<MdfEntry>& entries, bool zoneList);

@@ -33,7 +33,9 @@ void buildRotationY(float angle);
 void buildRotationZ(float angle);
 void buildTranslation(float x, float y, float z);
 void setModelTranslation(float x, float y, float z);
-// Sends a matrix to OpenGL (model and view are combined); see matrix.cpp.
+// Sends a matrix to OpenGL. The last model and view matrices are remembered;
+// the modelview matrix is always view x model (the model applied first).
+// MATRIX_PROJECTION leaves the projection matrix selected.
 void setMatrix(int32_t kind, const Matrix& m);
 void buildPerspective(Matrix& out, float fieldOfView, float horizontalScale, float nearPlane, float farPlane);
 void buildLookAt(Matrix& out, Float3 eye, Float3 target, Float3 up);
@@ -48,5 +50,7 @@ double cosOf(float x);
 double asinOf(float x);
 double atanOf(float x);
 
-// Matrix state back to its start (tests).
+// Matrix state back to its start (tests), including setMatrix's remembered
+// parts (resetTransformState, which touches no OpenGL state).
 void resetMatrixState();
+void resetTransformState();

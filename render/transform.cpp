@@ -1,0 +1,43 @@
+// The one place matrices reach OpenGL. The view and model parts are kept
+// apart so that either can change without the caller knowing the other.
+#include "render/gl.h"
+#include "render/matrix.h"
+
+namespace {
+constexpr Matrix IDENTITY = {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
+Matrix viewPart = IDENTITY;
+Matrix modelPart = IDENTITY;
+
+void loadModelView()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(viewPart.m);
+    glMultMatrixf(modelPart.m);
+}
+}
+
+void setMatrix(int32_t kind, const Matrix& m)
+{
+    switch (kind) {
+    case MATRIX_MODEL:
+        modelPart = m;
+        loadModelView();
+        break;
+    case MATRIX_VIEW:
+        viewPart = m;
+        loadModelView();
+        break;
+    case MATRIX_PROJECTION:
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(m.m);
+        break;
+    default:
+        break;
+    }
+}
+
+void resetTransformState()
+{
+    viewPart = IDENTITY;
+    modelPart = IDENTITY;
+}
