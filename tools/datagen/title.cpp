@@ -1,0 +1,419 @@
+// The title's logo, solid letters reading "ZEPHYRO 3D", and the sky dome
+// behind the title and the game.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "assets/tmf.h"
+#include "datagen/datagen.h"
+#include "datagen/image.h"
+#include "datagen/mesh_builder.h"
+#include "datagen/paint.h"
+
+namespace {
+
+constexpr float PI = 3.14159265f;
+constexpr float TWO_PI = 6.2831853f;
+
+// ---------------------------------------------------------------------------
+// Logo
+
+// Letters are drawn in a box one unit tall from convex quads (x, y with y up),
+// each later extruded into a solid.
+struct Quad2 {
+    float x[4];
+    float y[4];
+};
+using Glyph = std::vector<Quad2>;
+
+constexpr float STROKE = 0.21f;
+
+Quad2 box(float x0, float y0, float x1, float y1) { return {{x0, x1, x1, x0}, {y0, y0, y1, y1}}; }
+
+// A stroke of width STROKE from (x0, y0) to (x1, y1), its ends squared off.
+Quad2 bar(float x0, float y0, float x1, float y1)
+{
+    const float dx = x1 - x0;
+    const float dy = y1 - y0;
+    const float l = std::sqrt(dx * dx + dy * dy);
+    const float nx = -dy / l * STROKE * 0.5f;
+    const float ny = dx / l * STROKE * 0.5f;
+    return {{x0 + nx, x1 + nx, x1 - nx, x0 - nx}, {y0 + ny, y1 + ny, y1 - ny, y0 - ny}};
+}
+
+// An elliptical arc stroke from angle a0 to a1 (radians, counter-clockwise
+// from +x), outer radii rx, ry.
+void arc(Glyph& glyph, float cx, float cy, float rx, float ry, float a0, float a1, int segments)
+{
+    for (int i = 0; i < segments; ++i) {
+        const float b0 = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(segments);
+        const float b1 = a0 + (a1 - a0) * static_cast<float>(i + 1) / static_cast<float>(segments);
+        const float ix = rx - STROKE;
+        const float iy = ry - STROKE;
+        glyph.push_back({{cx + rx * std::cos(b0), cx + rx * std::cos(b1), cx + ix * std::cos(b1), cx + ix * std::cos(b0)},
+                         {cy + ry * std::sin(b0), cy + ry * std::sin(b1), cy + iy * std::sin(b1),
+                          cy + iy * std::sin(b0)}});
+    }
+}
+
+struct Letter {
+    Glyph quads;
+    float width;
+};
+
+Letter letter(char c)
+{
+    const float w = STROKE;
+    const float h = STROKE * 0.5f;
+    Letter l;
+    Glyph& g = l.quads;
+    switch (c) {
+    case 'Z':
+        l.width = 0.72f;
+        g.push_back(box(0.0f, 1.0f - w, 0.72f, 1.0f));
+        g.push_back(box(0.0f, 0.0f, 0.72f, w));
+        g.push_back({{0.0f, 0.25f, 0.72f, 0.47f}, {w, w, 1.0f - w, 1.0f - w}});
+        break;
+    case 'E':
+        l.width = 0.6f;
+        g.push_back(box(0.0f, 0.0f, w, 1.0f));
+        g.push_back(box(0.0f, 1.0f - w, 0.6f, 1.0f));
+        g.push_back(box(0.0f, 0.5f - h, 0.5f, 0.5f + h));
+        g.push_back(box(0.0f, 0.0f, 0.6f, w));
+        break;
+    case 'P':
+    case 'R':
+        l.width = 0.66f;
+        g.push_back(box(0.0f, 0.0f, w, 1.0f));
+        g.push_back(box(0.0f, 1.0f - w, 0.38f, 1.0f));
+        g.push_back(box(0.0f, 0.42f, 0.38f, 0.42f + w));
+        arc(g, 0.38f, 0.71f, 0.28f, 0.29f, -PI * 0.5f, PI * 0.5f, 10);
+        if (c == 'R')
+            g.push_back(bar(0.3f, 0.46f, 0.6f, 0.06f));
+        if (c == 'R')
+            g.push_back(box(0.48f, 0.0f, 0.68f, 0.12f));
+        break;
+    case 'H':
+        l.width = 0.7f;
+        g.push_back(box(0.0f, 0.0f, w, 1.0f));
+        g.push_back(box(0.7f - w, 0.0f, 0.7f, 1.0f));
+        g.push_back(box(0.0f, 0.5f - h, 0.7f, 0.5f + h));
+        break;
+    case 'Y':
+        l.width = 0.74f;
+        g.push_back(bar(0.08f, 0.97f, 0.37f, 0.45f));
+        g.push_back(bar(0.66f, 0.97f, 0.37f, 0.45f));
+        g.push_back(box(0.37f - h, 0.0f, 0.37f + h, 0.5f));
+        g.push_back(box(0.0f, 1.0f - w * 0.6f, 0.18f, 1.0f));
+        g.push_back(box(0.56f, 1.0f - w * 0.6f, 0.74f, 1.0f));
+        break;
+    case 'O':
+        l.width = 0.78f;
+        arc(g, 0.39f, 0.5f, 0.39f, 0.5f, 0.0f, TWO_PI, 28);
+        break;
+    case '3':
+        l.width = 0.62f;
+        arc(g, 0.3f, 0.745f, 0.3f, 0.255f, -PI * 0.5f, PI * 0.85f, 12);
+        arc(g, 0.3f, 0.275f, 0.32f, 0.275f, -PI * 0.85f, PI * 0.5f, 12);
+        break;
+    case 'D':
+        l.width = 0.7f;
+        g.push_back(box(0.0f, 0.0f, w, 1.0f));
+        g.push_back(box(0.0f, 1.0f - w, 0.25f, 1.0f));
+        g.push_back(box(0.0f, 0.0f, 0.25f, w));
+        arc(g, 0.25f, 0.5f, 0.45f, 0.5f, -PI * 0.5f, PI * 0.5f, 16);
+        break;
+    default:
+        l.width = 0.4f;
+        break;
+    }
+    return l;
+}
+
+// Logo.png regions.
+constexpr int LOGO_W = 256;
+constexpr int LOGO_H = 128;
+const UvRect WORD_FRONT = atlasRegion(LOGO_W, LOGO_H, 0, 0, 256, 64);
+const UvRect NUMBER_FRONT = atlasRegion(LOGO_W, LOGO_H, 0, 64, 128, 64);
+const UvRect SIDES = atlasRegion(LOGO_W, LOGO_H, 128, 64, 64, 64);
+const UvRect OUTLINE = atlasRegion(LOGO_W, LOGO_H, 192, 64, 64, 64);
+
+// Letter size and placement: about 20 units wide, in the upper part of the
+// view from the title's camera (at the origin, the logo at z 23).
+constexpr float LETTER_HEIGHT = 2.3f;
+constexpr float LETTER_GAP = 0.16f;
+constexpr float LOGO_BOTTOM = 2.4f;
+constexpr float DEPTH = 0.6f;
+constexpr float OUTLINE_GROW = 0.07f;
+// The top leans away from the camera so the faces catch the light from above.
+constexpr float LEAN = 0.35f;
+
+struct Placed {
+    Quad2 quad;
+    bool number;
+};
+
+// Grows a convex quad by `amount` along each edge's outward normal.
+Quad2 grown(const Quad2& q, float amount)
+{
+    // Orientation of the corners: positive area is counter-clockwise.
+    float area = 0.0f;
+    for (int i = 0; i < 4; ++i)
+        area += q.x[i] * q.y[(i + 1) % 4] - q.x[(i + 1) % 4] * q.y[i];
+    const float sign = area > 0.0f ? 1.0f : -1.0f;
+    Quad2 out = q;
+    for (int i = 0; i < 4; ++i) {
+        const int prev = (i + 3) % 4;
+        const int next = (i + 1) % 4;
+        // Outward normals of the edges meeting at corner i.
+        float ax = q.y[i] - q.y[prev], ay = -(q.x[i] - q.x[prev]);
+        float bx = q.y[next] - q.y[i], by = -(q.x[next] - q.x[i]);
+        const float la = std::sqrt(ax * ax + ay * ay);
+        const float lb = std::sqrt(bx * bx + by * by);
+        if (la < 1e-6f || lb < 1e-6f)
+            continue;
+        ax = ax / la * sign, ay = ay / la * sign;
+        bx = bx / lb * sign, by = by / lb * sign;
+        // Miter: the corner moves along the bisector far enough for both edges.
+        float mx = ax + bx, my = ay + by;
+        const float lm = std::sqrt(mx * mx + my * my);
+        if (lm < 1e-6f)
+            continue;
+        mx /= lm, my /= lm;
+        const float reach = amount / std::max(0.3f, mx * ax + my * ay);
+        out.x[i] += mx * reach;
+        out.y[i] += my * reach;
+    }
+    return out;
+}
+
+// Extrudes a quad between depths z0 (front, facing -Z) and z1, with texture
+// coordinates for the front from `frontUv` over the given extent.
+void extrude(TmfModel& logo, const Quad2& q, float z0, float z1, UvRect frontUv, float minX, float maxX, UvRect sideUv)
+{
+    const auto planar = [&](float x, float y, float uv[2]) {
+        // Clamped so that the grown rim, which reaches past the letters,
+        // keeps to its own region.
+        const float s = clamp01((x - minX) / (maxX - minX));
+        const float t = clamp01(1.0f - (y - LOGO_BOTTOM) / LETTER_HEIGHT);
+        uv[0] = frontUv.u0 + (frontUv.u1 - frontUv.u0) * s;
+        uv[1] = frontUv.v0 + (frontUv.v1 - frontUv.v0) * t;
+    };
+    Vec3 front[4];
+    Vec3 back[4];
+    float frontUvs[4][2];
+    float backUvs[4][2];
+    for (int i = 0; i < 4; ++i) {
+        front[i] = {q.x[i], q.y[i], z0};
+        back[i] = {q.x[i], q.y[i], z1};
+        planar(q.x[i], q.y[i], frontUvs[i]);
+        backUvs[i][0] = sideUv.u1;
+        backUvs[i][1] = sideUv.v1;
+    }
+    addQuad(logo, front, {0.0f, 0.0f, -1.0f}, frontUvs);
+    addQuad(logo, back, {0.0f, 0.0f, 1.0f}, backUvs);
+    float centreX = 0.0f, centreY = 0.0f;
+    for (int i = 0; i < 4; ++i)
+        centreX += q.x[i] * 0.25f, centreY += q.y[i] * 0.25f;
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        Vec3 edge = front[j] - front[i];
+        if (length(edge) < 1e-5f)
+            continue;
+        Vec3 normal = normalize(Vec3{edge.y, -edge.x, 0.0f});
+        const Vec3 mid = lerp(front[i], front[j], 0.5f);
+        if (dot(normal, Vec3{mid.x - centreX, mid.y - centreY, 0.0f}) < 0.0f)
+            normal = -normal;
+        // Lighter on top, darker below.
+        const float v = sideUv.v0 + (sideUv.v1 - sideUv.v0) * (0.5f - 0.45f * normal.y);
+        const float uvs[4][2] = {{sideUv.u0, v}, {sideUv.u1, v}, {sideUv.u1, v}, {sideUv.u0, v}};
+        const Vec3 corners[4] = {front[i], front[j], back[j], back[i]};
+        addQuad(logo, corners, normal, uvs);
+    }
+}
+
+TmfModel buildLogo()
+{
+    const std::string text = "ZEPHYRO 3D";
+    std::vector<Placed> placed;
+    float x = 0.0f;
+    float wordEnd = 0.0f;
+    for (char c : text) {
+        const Letter l = letter(c);
+        for (const Quad2& q : l.quads) {
+            Quad2 p = q;
+            for (int i = 0; i < 4; ++i) {
+                p.x[i] = (p.x[i] + x) * LETTER_HEIGHT;
+                p.y[i] = p.y[i] * LETTER_HEIGHT + LOGO_BOTTOM;
+            }
+            placed.push_back({p, c == '3' || c == 'D'});
+        }
+        if (c == 'O')
+            wordEnd = (x + l.width) * LETTER_HEIGHT;
+        x += l.width + LETTER_GAP;
+    }
+    const float total = (x - LETTER_GAP) * LETTER_HEIGHT;
+    const float shift = -total * 0.5f;
+    for (Placed& p : placed)
+        for (int i = 0; i < 4; ++i)
+            p.quad.x[i] += shift;
+    const float wordMin = shift;
+    const float wordMax = wordEnd + shift;
+    const float numberMin = wordMax + 0.4f * LETTER_HEIGHT;
+    const float numberMax = total + shift;
+
+    TmfModel logo;
+    for (const Placed& p : placed) {
+        const UvRect front = p.number ? NUMBER_FRONT : WORD_FRONT;
+        extrude(logo, p.quad, -DEPTH * 0.5f, DEPTH * 0.5f, front, p.number ? numberMin : wordMin,
+                p.number ? numberMax : wordMax, SIDES);
+    }
+    // A dark rim: the same strokes grown a little, set back behind the faces.
+    for (const Placed& p : placed)
+        extrude(logo, grown(p.quad, OUTLINE_GROW * LETTER_HEIGHT), -DEPTH * 0.5f + 0.15f, DEPTH * 0.5f + 0.1f, OUTLINE,
+                wordMin, numberMax, OUTLINE);
+
+    // Lean the top back about the letters' middle line.
+    const float middle = LOGO_BOTTOM + LETTER_HEIGHT * 0.5f;
+    const float c = std::cos(LEAN);
+    const float s = std::sin(LEAN);
+    for (ModelVertex& v : logo.vertices) {
+        const float y = v.position[1] - middle;
+        const float z = v.position[2];
+        v.position[1] = middle + y * c - z * s;
+        v.position[2] = y * s + z * c;
+        const float ny = v.normal[1];
+        const float nz = v.normal[2];
+        v.normal[1] = ny * c - nz * s;
+        v.normal[2] = ny * s + nz * c;
+    }
+    return logo;
+}
+
+Image paintLogo()
+{
+    Image image(LOGO_W, LOGO_H);
+    // The word: warm gold, pale at the top, with a bright band across.
+    paintRegion(image, 0, 0, 256, 64, [](float s, float t) {
+        Color c = mix(rgb(255, 240, 120), rgb(255, 140, 16), smoothstep(0.05f, 0.95f, t));
+        const float band = std::fabs(t - 0.38f + 0.08f * s);
+        c = mix(c, rgb(255, 255, 235), 0.7f * (1.0f - smoothstep(0.02f, 0.06f, band)));
+        return shade(c, 1.0f - 0.12f * smoothstep(0.7f, 1.0f, t));
+    });
+    // "3D": sky blue to deep blue.
+    paintRegion(image, 0, 64, 128, 64, [](float s, float t) {
+        Color c = mix(rgb(170, 240, 255), rgb(30, 110, 235), smoothstep(0.05f, 0.95f, t));
+        const float band = std::fabs(t - 0.38f + 0.08f * s);
+        return mix(c, rgb(240, 255, 255), 0.6f * (1.0f - smoothstep(0.02f, 0.06f, band)));
+    });
+    // Sides: light on top (v small), dark below.
+    paintRegion(image, 128, 64, 64, 64,
+                [](float, float t) { return mix(rgb(255, 200, 90), rgb(150, 60, 10), t); });
+    paintRegion(image, 192, 64, 64, 64, [](float, float t) { return mix(rgb(70, 40, 140), rgb(30, 16, 70), t); });
+    return image;
+}
+
+// ---------------------------------------------------------------------------
+// Background dome
+
+// Well inside the far plane (1000) wherever the camera stands within the
+// dome: in the game it is centred on the eye, on the title 20 units away.
+constexpr float DOME_RADIUS = 600.0f;
+constexpr int SKY_W = 512;
+constexpr int SKY_H = 512;
+
+// The texture's rows are spaced evenly in the sine of the elevation, which
+// gives the band round the horizon, where the camera mostly looks, the most
+// rows: v = (1 - sin(elevation)) / 2.
+float elevationAt(float v) { return std::asin(std::clamp(1.0f - 2.0f * v, -1.0f, 1.0f)); }
+
+TmfModel buildDome()
+{
+    TmfModel dome;
+    addSurface(
+        dome, 48, 32,
+        [](float s, float t, Vec3& position, Vec3& normal) {
+            const float elevation = elevationAt(t);
+            const float azimuth = s * TWO_PI;
+            const Vec3 d{std::cos(elevation) * std::sin(azimuth), std::sin(elevation),
+                         std::cos(elevation) * std::cos(azimuth)};
+            position = d * DOME_RADIUS;
+            // Seen from inside.
+            normal = -d;
+        },
+        atlasRegion(SKY_W, SKY_H, 0, 0, SKY_W, SKY_H));
+    // The game draws the dome unlit, but the title draws it lit by the light
+    // fixed above the camera: normals pointing up show it at full brightness
+    // there too instead of darkening the sky toward the horizon.
+    for (ModelVertex& v : dome.vertices) {
+        v.normal[0] = 0.0f;
+        v.normal[1] = 1.0f;
+        v.normal[2] = 0.0f;
+    }
+    return dome;
+}
+
+float ridge(float s, int period, uint32_t seed) { return fractalNoise(s * period, 0.5f, period, 4, 4, seed); }
+
+Image paintSky()
+{
+    Image image(SKY_W, SKY_H);
+    const Color zenith = rgb(38, 86, 196);
+    const Color high = rgb(88, 156, 236);
+    const Color haze = rgb(214, 232, 248);
+    const Color farHill = rgb(120, 160, 190);
+    const Color nearHill = rgb(70, 140, 100);
+    const Color ground = rgb(64, 124, 78);
+    const Color groundDeep = rgb(36, 82, 60);
+    // The hill ridges depend on the column only.
+    std::vector<float> farTops(SKY_W);
+    std::vector<float> nearTops(SKY_W);
+    for (int i = 0; i < SKY_W; ++i) {
+        const float s = static_cast<float>(i) / static_cast<float>(SKY_W - 1);
+        farTops[i] = 2.0f + 9.0f * ridge(s, 8, 21u);
+        nearTops[i] = 0.5f + 5.0f * ridge(s, 14, 22u);
+    }
+    paintRegion(image, 0, 0, SKY_W, SKY_H, [&](float s, float t) {
+        const int column = static_cast<int>(std::lround(s * static_cast<float>(SKY_W - 1)));
+        const float e = elevationAt(t);
+        const float deg = e * 180.0f / PI;
+        if (deg < 0.0f) {
+            // Below the horizon: land fading into haze at the horizon.
+            Color c = mix(ground, groundDeep, smoothstep(0.0f, 50.0f, -deg));
+            c = shade(c, 0.9f + 0.2f * fractalNoise(s * 32.0f, deg * 0.3f, 32, 64, 3, 9u));
+            return mix(c, haze, 0.55f * (1.0f - smoothstep(0.0f, 8.0f, -deg)));
+        }
+        Color c = mix(haze, high, smoothstep(0.0f, 22.0f, deg));
+        c = mix(c, zenith, smoothstep(22.0f, 90.0f, deg));
+        // Clouds: flattened puffs, thicker toward the horizon, none high up.
+        if (deg > 2.0f && deg < 45.0f) {
+            const float height = std::clamp(1.0f / std::max(0.08f, std::tan(e)), 0.0f, 12.0f);
+            const float puff = fractalNoise(s * 16.0f, height * 1.4f, 16, 64, 5, 3u);
+            const float cover = smoothstep(0.54f, 0.66f, puff) * smoothstep(2.0f, 8.0f, deg) *
+                                (1.0f - smoothstep(25.0f, 45.0f, deg));
+            const float shadeBelow = smoothstep(0.54f, 0.8f, puff);
+            const Color cloud = mix(rgb(255, 255, 255), rgb(200, 210, 228), 0.5f * (1.0f - shadeBelow));
+            c = mix(c, cloud, cover);
+        }
+        // Two ranges of distant hills.
+        const float farTop = farTops[column];
+        const float nearTop = nearTops[column];
+        if (deg < farTop)
+            c = mix(farHill, haze, 0.35f * smoothstep(0.0f, farTop, deg));
+        if (deg < nearTop)
+            c = mix(nearHill, haze, 0.25f * (1.0f - smoothstep(0.0f, nearTop, deg)));
+        return c;
+    });
+    return image;
+}
+
+} // namespace
+
+bool generateTitle(const std::string& dataDir)
+{
+    return writeModelFile(dataDir + "/Title/Logo.tmf", buildLogo()) &&
+           writePng(dataDir + "/Title/Logo.png", paintLogo()) &&
+           writeModelFile(dataDir + "/Levels/TestZone/BG.tmf", buildDome()) &&
+           writePng(dataDir + "/Levels/TestZone/BG.png", paintSky());
+}
