@@ -1,25 +1,136 @@
-// Placeholder until the application spine lands.
 #include "app/app.h"
 
 #include <cstdio>
 
+#include "app/frame_pacing.h"
+#include "app/settings.h"
+#include "assets/model.h"
+#include "assets/texture.h"
+#include "game/game_frame.h"
+#include "game/level.h"
+#include "modding/mods.h"
+#include "title/title_screen.h"
+
+int32_t gameMode = MODE_TITLE;
+bool isRunning = false;
+bool isWindowed = true;
+SDL_Window* mainWindow = nullptr;
+SDL_GLContext glContext = nullptr;
+int32_t windowWidth = 0;
+int32_t windowHeight = 0;
 const KeyState* keyboardState = nullptr;
+int32_t ticksPerFrame = 0;
+uint64_t nextFrameTick = 0;
 
 namespace {
-bool dataErrorRaised = false;
-std::string dataError;
-}
 
-void reportDataError(const std::string& message)
+// Each loader reports its own fault; the first failure ends the loading, as
+// nothing after it could be shown correctly. A loader that fails without
+// saying why still gets a box, so the player is never left with a silent exit.
+bool loadStartupData()
 {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    if (!dataErrorRaised)
-        dataError = message;
-    dataErrorRaised = true;
+    if (hasDataError())
+        return false;
+    if (!loadAssets() || hasDataError()) {
+        if (!hasDataError())
+            reportDataError("The game's models and animation could not be loaded.");
+        return false;
+    }
+    if (!loadLevel(START_LEVEL) || hasDataError()) {
+        if (!hasDataError())
+            reportDataError(std::string(START_LEVEL) + ": the level could not be loaded.");
+        return false;
+    }
+    loadLevelTextures();
+    loadMenuTextTexture();
+    return !hasDataError();
 }
-bool hasDataError() { return dataErrorRaised; }
-const std::string& dataErrorMessage() { return dataError; }
-void presentFrame() {}
-void setGameMode(int32_t) {}
 
-int runApplication() { return 0; }
+void runFrame()
+{
+    if (gameMode == MODE_TITLE)
+        titleFrame();
+    else if (gameMode == MODE_GAME)
+        runGameFrame();
+}
+
+} // namespace
+
+void setGameMode(int32_t mode) { gameMode = mode; }
+
+int startApplication()
+{
+    if (!SDL_Init(SDL_INIT_VIDEO)) {
+        char message[64];
+        std::snprintf(message, sizeof message, "Failed to initialize SDL: %s", SDL_GetError());
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "SDL Initialization Error", message, nullptr);
+        return EXIT_SDL_FAILED;
+    }
+    loadSettings();
+    loadMods();
+    isWindowed = !fullScreen;
+
+    if (!createWindow()) {
+        // Without a context the loaders' GL calls would have nothing to act
+        // on, so they are skipped; shutdown still writes the settings.
+        std::fprintf(stderr, "Could not create the window or its OpenGL context: %s\n", SDL_GetError());
+        isRunning = false;
+        return EXIT_WINDOW_FAILED;
+    }
+    if (!loadStartupData()) {
+        isRunning = false;
+        return EXIT_DATA_ERROR;
+    }
+
+    if (skipStartMenu)
+        gameMode = MODE_GAME;
+    ticksPerFrame = computeTicksPerFrame(SDL_GetPerformanceFrequency(), refreshRate);
+    nextFrameTick = SDL_GetPerformanceCounter();
+    return EXIT_NORMAL;
+}
+
+void runMainLoop()
+{
+    // No sleep and no catch-up: events are polled on every pass, and a frame
+    // runs when the counter has passed its time. The pass that ends the loop
+    // still runs its frame if one is due.
+    while (isRunning) {
+        pumpEvents();
+        if (takeFrameIfDue(SDL_GetPerformanceCounter(), nextFrameTick, ticksPerFrame))
+            runFrame();
+    }
+}
+
+void stopApplication()
+{
+    keyboardState = nullptr;
+    shutdownVideo();
+    // Written after SDL is gone, so they are saved even when video failed.
+    saveSettings();
+    saveModConfig();
+}
+
+int runApplication()
+{
+    const int status = startApplication();
+    if (status == EXIT_SDL_FAILED)
+        return status;
+    runMainLoop();
+    stopApplication();
+    return status;
+}
+
+void resetAppState()
+{
+    gameMode = MODE_TITLE;
+    isRunning = false;
+    isWindowed = true;
+    mainWindow = nullptr;
+    glContext = nullptr;
+    windowWidth = 0;
+    windowHeight = 0;
+    keyboardState = nullptr;
+    ticksPerFrame = 0;
+    nextFrameTick = 0;
+    clearDataError();
+}

@@ -9,6 +9,16 @@
 constexpr int32_t MODE_TITLE = 0;
 constexpr int32_t MODE_GAME = 1;
 
+// Process exit status.
+constexpr int EXIT_NORMAL = 0;
+constexpr int EXIT_SDL_FAILED = 1;
+constexpr int EXIT_WINDOW_FAILED = 2;
+constexpr int EXIT_DATA_ERROR = 3;
+
+constexpr const char* WINDOW_TITLE = "Zephyro 3D: A Dravik Test";
+constexpr const char* DATA_ERROR_TITLE = "Zephyro 3D Data Error";
+constexpr const char* START_LEVEL = "Data/Levels/TestZone/Act1.lmf";
+
 extern int32_t gameMode;
 extern bool isRunning;
 extern bool isWindowed;
@@ -36,9 +46,17 @@ void shutdownVideo();
 void reportDataError(const std::string& message);
 bool hasDataError();
 const std::string& dataErrorMessage();
+void clearDataError();
 
 // Runs the whole program: start-up, loop, shutdown. Returns the exit status.
 int runApplication();
+// The three stages of runApplication, apart so that tests can drive the loop.
+// startApplication returns the exit status so far; after EXIT_SDL_FAILED
+// nothing else may run. The loop does nothing unless the start-up got as far
+// as a running window with its data.
+int startApplication();
+void runMainLoop();
+void stopApplication();
 
 // Puts every global of this module back to its start value (tests).
 void resetAppState();

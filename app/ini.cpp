@@ -17,8 +17,9 @@ bool fitsPath(const char* path) { return path && std::strlen(path) <= static_cas
 // Copies text into a fixed field of `size` bytes, cutting it to fit.
 void copyField(char* field, size_t size, const char* text)
 {
-    std::strncpy(field, text, size - 1);
-    field[size - 1] = '\0';
+    const size_t length = strnlen(text, size - 1);
+    std::memcpy(field, text, length);
+    field[length] = '\0';
 }
 
 bool startsWithKeyTooLong(const char* line)

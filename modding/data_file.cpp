@@ -4,10 +4,14 @@
 
 FILE* openDataFile(const char* name, char (&resolved)[DATA_PATH_MAX])
 {
-    // A name that does not fit the buffer is cut, never overflowed; the cut
-    // name then simply does not open.
-    std::strncpy(resolved, name, DATA_PATH_MAX - 1);
+    // A name that does not fit the buffer is not opened at all: a cut name
+    // could name, or be overridden by, some other file. `resolved` still
+    // gets the cut name for the caller's message.
+    const size_t length = strnlen(name, DATA_PATH_MAX);
+    std::memcpy(resolved, name, length < DATA_PATH_MAX ? length + 1 : DATA_PATH_MAX - 1);
     resolved[DATA_PATH_MAX - 1] = '\0';
+    if (length == static_cast<size_t>(DATA_PATH_MAX))
+        return nullptr;
     resolveDataPath(resolved);
     return std::fopen(resolved, "rb");
 }

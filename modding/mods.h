@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 constexpr int DATA_PATH_MAX = 256;
@@ -20,12 +21,29 @@ struct ModEntry {
 
 extern std::vector<ModEntry> modList;
 
+// The forms taking an error_code report the file-system errors that the
+// caller decides about (listing a parent folder, checking the data folder);
+// the plain forms drop them.
 std::string findPathIgnoringCase(const std::string& path);
+std::string findPathIgnoringCase(const std::string& path, std::error_code& error);
 std::string locateModsFolder();
+std::string locateModsFolder(std::error_code& error);
 void buildOverrideMap(ModEntry* mod);
+void buildOverrideMap(ModEntry* mod, std::error_code& error);
 void resolveDataPath(char* path); // path: a DATA_PATH_MAX buffer
 
+// With an error_code, a file-system error met while building the override map
+// is reported there; the record is still filled and the result is still true.
 bool readModManifest(ModEntry* mod, const std::string& modsFolder, const std::string& folder, bool enabled);
+bool readModManifest(ModEntry* mod, const std::string& modsFolder, const std::string& folder, bool enabled,
+                     std::error_code& error);
 void scanModFolders();
 void loadMods();
 void saveModConfig();
+
+// True when `folder` names a folder directly inside the mods folder: not
+// empty, not "." or "..", no "/" or "\". Any other name is never read.
+bool isModFolderName(const std::string& folder);
+
+// Empties modList (tests).
+void resetMods();

@@ -38,6 +38,8 @@ constexpr uint8_t RENDER_DEPTH_OFF = 2;
 constexpr uint8_t RENDER_DEPTH_ON = 3;
 
 bool initGraphics();
+// The window's new size in pixels; the projection is left as it is.
+void setViewport(int32_t width, int32_t height);
 void applyMaterial(const Material& material);
 void setRenderState(int32_t code, int32_t value);
 void setTextureMode(int32_t kind, int32_t value);

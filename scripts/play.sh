@@ -5,12 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build
+bash scripts/build.sh
 
+# Without any display SDL would quietly fall back to an offscreen driver and
+# the game would run, invisible, until killed.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): not starting an invisible game." >&2
-  echo "Start it from a desktop session, or under a virtual one: (cd build/run && xvfb-run -a ./zephyro)" >&2
+  echo "The game is built in build/run; start it from a desktop session with: bash scripts/play.sh" >&2
   exit 1
 fi
 

@@ -25,6 +25,10 @@ fi
 echo "Installing: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "Missing packages and no sudo: run this script as root, or install them: ${missing[*]}" >&2
+    exit 1
+  fi
   SUDO="sudo"
 fi
 $SUDO apt-get update -q

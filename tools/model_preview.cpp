@@ -10,6 +10,10 @@
 //     --reflect                  texture as a reflection map (the ring)
 //     --size N                   pixels per view (default 256)
 //     --around x,y,z             print the farthest vertex's distance from a point
+//     --camera x,y,z             one view through the game's projection (45
+//                                degrees, 4:3) from a camera at the origin
+//                                looking along +Z, the model moved by x,y,z
+//     --under picture.png        draw over an earlier picture of the same size
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -49,6 +53,8 @@ struct View {
     V3 forward;
     V3 up;
     bool inside = false; // camera at the model's centre looking along forward
+    bool game = false;   // the game's projection from the origin
+    V3 offset{0, 0, 0};
 };
 
 bool viewNamed(const std::string& name, View& view)
@@ -164,7 +170,7 @@ struct Canvas {
     std::vector<float> depth;
 };
 
-void render(Canvas& canvas, int originX, int size, const TmfModel& model, const Texture& texture, const View& view,
+void render(Canvas& canvas, int originX, int size, int height, const TmfModel& model, const Texture& texture, const View& view,
             bool reflect, V3 centre, float scale)
 {
     const V3 forward = unit(view.forward);
@@ -172,6 +178,7 @@ void render(Canvas& canvas, int originX, int size, const TmfModel& model, const 
     const V3 right = crossOf(up, forward);
     const V3 toLight = unit(up * 0.9f - forward * 0.1f);
     const float half = static_cast<float>(size) * 0.5f;
+    const float halfHeight = static_cast<float>(height) * 0.5f;
 
     struct Projected {
         float x, y, depth;
@@ -182,7 +189,13 @@ void render(Canvas& canvas, int originX, int size, const TmfModel& model, const 
         const ModelVertex& v = model.vertices[i];
         const V3 p = V3{v.position[0], v.position[1], v.position[2]} - centre;
         const float d = dotOf(p, forward);
-        if (view.inside) {
+        if (view.game) {
+            // The game's perspective: x scaled by 1.81066, y by 2.41421, w = z + 1.
+            const V3 q = V3{v.position[0], v.position[1], v.position[2]} + view.offset;
+            const float w = q.z + 1.0f;
+            projected[i] = {half + 1.81066f * q.x / w * half, halfHeight - 2.41421f * q.y / w * halfHeight, q.z,
+                            q.z > 1.0f};
+        } else if (view.inside) {
             // A wide perspective from the centre, for domes.
             projected[i] = {half + dotOf(p, right) / d * half, half - dotOf(p, up) / d * half, d, d > 0.1f};
         } else {
@@ -205,7 +218,7 @@ void render(Canvas& canvas, int originX, int size, const TmfModel& model, const 
         const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
         const int x1 = std::min(size - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
         const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-        const int y1 = std::min(size - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+        const int y1 = std::min(height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
                 const float px = static_cast<float>(x) + 0.5f;
@@ -247,6 +260,9 @@ void render(Canvas& canvas, int originX, int size, const TmfModel& model, const 
                     const float light = std::min(1.0f, 0.45f + 0.8f * std::max(0.0f, dotOf(n, toLight)));
                     for (int k = 0; k < 3; ++k)
                         color[k] = texel[k] * light;
+                    // Blend by the texture's alpha, as the game does.
+                    for (int k = 0; k < 3; ++k)
+                        color[k] = color[k] * texel[3] + canvas.rgb[pixel * 3 + k] * (1.0f - texel[3]);
                 }
                 for (int k = 0; k < 3; ++k)
                     canvas.rgb[pixel * 3 + k] = color[k];
@@ -272,6 +288,9 @@ int main(int argc, char** argv)
     int size = 256;
     bool reflect = false;
     std::string viewList = "front,right,back,top";
+    std::string underPath;
+    bool gameCamera = false;
+    V3 cameraOffset{0, 0, 0};
     V3 around{0, 0, 0};
     bool hasAround = false;
     for (int i = 4; i < argc; ++i) {
@@ -284,6 +303,10 @@ int main(int argc, char** argv)
             viewList = argv[++i];
         else if (arg == "--size" && i + 1 < argc)
             size = std::atoi(argv[++i]);
+        else if (arg == "--camera" && i + 1 < argc)
+            gameCamera = std::sscanf(argv[++i], "%f,%f,%f", &cameraOffset.x, &cameraOffset.y, &cameraOffset.z) == 3;
+        else if (arg == "--under" && i + 1 < argc)
+            underPath = argv[++i];
         else if (arg == "--reflect")
             reflect = true;
         else if (arg == "--around" && i + 1 < argc)
@@ -341,19 +364,37 @@ int main(int argc, char** argv)
     std::vector<View> views;
     std::stringstream list(viewList);
     std::string name;
-    while (std::getline(list, name, ',')) {
+    while (gameCamera ? views.empty() : static_cast<bool>(std::getline(list, name, ','))) {
         View view;
-        if (viewNamed(name, view))
+        if (gameCamera) {
+            view.name = "camera";
+            view.forward = {0, 0, 1};
+            view.up = {0, 1, 0};
+            view.game = true;
+            view.offset = cameraOffset;
             views.push_back(view);
+        } else if (viewNamed(name, view)) {
+            views.push_back(view);
+        }
     }
     if (views.empty())
         return 2;
 
-    Canvas canvas{size * static_cast<int>(views.size()), size, {}, {}};
+    const int height = gameCamera ? size * 3 / 4 : size;
+    Canvas canvas{size * static_cast<int>(views.size()), height, {}, {}};
     canvas.rgb.assign(static_cast<size_t>(canvas.width) * canvas.height * 3, 0.22f);
     canvas.depth.assign(static_cast<size_t>(canvas.width) * canvas.height, std::numeric_limits<float>::max());
+    if (!underPath.empty()) {
+        int w = 0, h = 0, channels = 0;
+        unsigned char* under = stbi_load(underPath.c_str(), &w, &h, &channels, 3);
+        if (under && w == canvas.width && h == canvas.height)
+            for (size_t i = 0; i < canvas.rgb.size(); ++i)
+                canvas.rgb[i] = static_cast<float>(under[i]) / 255.0f;
+        if (under)
+            stbi_image_free(under);
+    }
     for (size_t i = 0; i < views.size(); ++i)
-        render(canvas, static_cast<int>(i) * size, size, model, texture, views[i], reflect, centre, scale);
+        render(canvas, static_cast<int>(i) * size, size, height, model, texture, views[i], reflect, centre, scale);
 
     std::vector<uint8_t> out(static_cast<size_t>(canvas.width) * canvas.height * 3);
     for (size_t i = 0; i < out.size(); ++i)

@@ -246,9 +246,6 @@ CharacterMesh buildCharacterMesh()
 // ---------------------------------------------------------------------------
 // Texture
 
-// Where on a sphere-like part a texel of its region lands.
-Vec3 directionAt(float s, float t) { return sphereDirection(s, t); }
-
 float ellipse(float x, float y, float cx, float cy, float rx, float ry)
 {
     const float dx = (x - cx) / rx;
@@ -258,7 +255,7 @@ float ellipse(float x, float y, float cx, float cy, float rx, float ry)
 
 Color paintHead(float s, float t)
 {
-    const Vec3 d = directionAt(s, t);
+    const Vec3 d = sphereDirection(s, t);
     // Azimuth from the face: 0 straight ahead (-Z), pi at the back.
     const float azimuth = std::fabs(std::atan2(d.x, -d.z));
     const float front = 1.0f - smoothstep(0.6f, 1.3f, azimuth);
@@ -304,7 +301,7 @@ Color paintHead(float s, float t)
 
 Color paintTorso(float s, float t)
 {
-    const Vec3 d = directionAt(s, t);
+    const Vec3 d = sphereDirection(s, t);
     Color c = mix(JACKET, JACKET_DARK, 0.25f * smoothstep(0.0f, 0.9f, d.z));
     // Hem and collar bands.
     if (d.y < -0.78f || d.y > 0.82f)
@@ -325,7 +322,7 @@ Color paintTorso(float s, float t)
 
 Color paintPelvis(float s, float t)
 {
-    const Vec3 d = directionAt(s, t);
+    const Vec3 d = sphereDirection(s, t);
     Color c = SHORTS;
     if (d.y > 0.45f) {
         c = BELT;
@@ -341,7 +338,7 @@ Color paintBall(float s, float t)
     // direction of the roll like motion streaks.
     const float band = std::fabs(t - 0.5f);
     Color c = mix(HAIR, HAIR_LIGHT, 0.35f * (1.0f - smoothstep(0.0f, 0.5f, band)));
-    if (band < 0.05f)
+    if (band < 0.035f)
         c = SCARF;
     else if (band > 0.13f && band < 0.2f)
         c = JACKET;
@@ -357,7 +354,7 @@ Color paintBall(float s, float t)
 
 Color paintBoot(float s, float t)
 {
-    const Vec3 d = directionAt(s, t);
+    const Vec3 d = sphereDirection(s, t);
     Color c = BOOT;
     if (d.y < -0.45f)
         c = SOLE;
@@ -550,7 +547,7 @@ Pose wavePose(float wave)
     Pose p;
     p.set(HEAD, 0.0f, 6.0f, 4.0f);
     p.setLimb(RIGHT, UPPER_ARM, 5.0f, 0.0f, -120.0f);
-    p.setLimb(RIGHT, FOREARM, 0.0f, 0.0f, 25.0f * wave - 10.0f);
+    p.setLimb(RIGHT, FOREARM, 0.0f, 0.0f, 45.0f * wave - 15.0f);
     p.setLimb(RIGHT, HAND, 0.0f, 0.0f, 15.0f * wave);
     return p;
 }
@@ -564,13 +561,14 @@ AniAngle storedAngle(float degrees)
     return angle;
 }
 
-AniClip clip(const char* name, uint8_t playSpeed, std::vector<uint16_t> frames)
+AniClip clip(const char* name, uint8_t playSpeed, const std::vector<int>& frames)
 {
     AniClip c;
     c.name = name;
     c.playSpeed = playSpeed;
     c.loopFrame = 0;
-    c.frames = std::move(frames);
+    for (int frame : frames)
+        c.frames.push_back(static_cast<uint16_t>(frame));
     return c;
 }
 
@@ -624,20 +622,15 @@ AniFile buildAnimation(const CharacterMesh& mesh)
     chain({SCARF_TAIL, TORSO, PELVIS});
     h.push_back(HIERARCHY_SINGLE);
 
-    const auto range = [](int first, int count) {
-        std::vector<uint16_t> list;
-        for (int i = 0; i < count; ++i)
-            list.push_back(static_cast<uint16_t>(first + i));
-        return list;
-    };
-    const uint16_t w0 = FRAME_WAIT;
+    std::vector<int> walk;
+    for (int k = 0; k < WALK_FRAMES; ++k)
+        walk.push_back(FRAME_WALK + k);
+    const int w = FRAME_WAIT;
     ani.clips.push_back(clip("Stand", 6, {FRAME_STAND, FRAME_STAND + 1, FRAME_STAND + 2, FRAME_STAND + 1}));
     ani.clips.push_back(clip("Cheer", 24, {FRAME_CHEER, FRAME_CHEER + 1}));
-    ani.clips.push_back(clip("Walk", 64, range(FRAME_WALK, WALK_FRAMES)));
-    ani.clips.push_back(clip("Wait", 8,
-                             {w0, static_cast<uint16_t>(w0 + 1), static_cast<uint16_t>(w0 + 1), w0,
-                              static_cast<uint16_t>(w0 + 2), static_cast<uint16_t>(w0 + 2), w0,
-                              static_cast<uint16_t>(w0 + 3), w0, static_cast<uint16_t>(w0 + 3), w0, w0}));
+    ani.clips.push_back(clip("Walk", 64, walk));
+    // Repeated frames hold a pose: look right, look left, tap a foot.
+    ani.clips.push_back(clip("Wait", 8, {w, w + 1, w + 1, w, w + 2, w + 2, w, w + 3, w, w + 3, w, w}));
     // Position 0 shows the spinning curled figure, later positions the
     // solid ball, so the roll flickers between the two.
     ani.clips.push_back(clip("Roll", 80, {FRAME_CURL, FRAME_CURL + 1}));

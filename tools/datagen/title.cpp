@@ -143,7 +143,7 @@ const UvRect OUTLINE = atlasRegion(LOGO_W, LOGO_H, 192, 64, 64, 64);
 // view from the title's camera (at the origin, the logo at z 23).
 constexpr float LETTER_HEIGHT = 2.3f;
 constexpr float LETTER_GAP = 0.16f;
-constexpr float LOGO_BOTTOM = 2.4f;
+constexpr float LOGO_BOTTOM = 3.0f;
 constexpr float DEPTH = 0.6f;
 constexpr float OUTLINE_GROW = 0.07f;
 // The top leans away from the camera so the faces catch the light from above.
@@ -364,8 +364,8 @@ Image paintSky()
     const Color haze = rgb(214, 232, 248);
     const Color farHill = rgb(120, 160, 190);
     const Color nearHill = rgb(70, 140, 100);
-    const Color ground = rgb(64, 124, 78);
-    const Color groundDeep = rgb(36, 82, 60);
+    const Color seaFar = rgb(72, 150, 196);
+    const Color seaDeep = rgb(16, 60, 120);
     // The hill ridges depend on the column only.
     std::vector<float> farTops(SKY_W);
     std::vector<float> nearTops(SKY_W);
@@ -379,10 +379,15 @@ Image paintSky()
         const float e = elevationAt(t);
         const float deg = e * 180.0f / PI;
         if (deg < 0.0f) {
-            // Below the horizon: land fading into haze at the horizon.
-            Color c = mix(ground, groundDeep, smoothstep(0.0f, 50.0f, -deg));
-            c = shade(c, 0.9f + 0.2f * fractalNoise(s * 32.0f, deg * 0.3f, 32, 64, 3, 9u));
-            return mix(c, haze, 0.55f * (1.0f - smoothstep(0.0f, 8.0f, -deg)));
+            // Below the horizon a calm sea, the level's island standing in
+            // it: waves stretched along the horizon, glints, haze far off.
+            const float depth = smoothstep(0.0f, 40.0f, -deg);
+            Color c = mix(seaFar, seaDeep, std::sqrt(depth));
+            const float distance = std::clamp(1.0f / std::max(0.02f, std::tan(-e)), 0.0f, 40.0f);
+            const float wave = fractalNoise(s * 48.0f, distance * 0.8f, 48, 64, 3, 9u);
+            c = shade(c, 0.88f + 0.24f * wave);
+            c = mix(c, rgb(235, 245, 255), 0.5f * smoothstep(0.72f, 0.8f, wave) * (1.0f - smoothstep(0.0f, 12.0f, -deg)));
+            return mix(c, haze, 0.6f * (1.0f - smoothstep(0.0f, 5.0f, -deg)));
         }
         Color c = mix(haze, high, smoothstep(0.0f, 22.0f, deg));
         c = mix(c, zenith, smoothstep(22.0f, 90.0f, deg));

@@ -1,0 +1,42 @@
+#include "app/app.h"
+#include "assets/texture.h"
+#include "render/gl_state.h"
+#include "title/title_screen.h"
+
+namespace {
+
+void handleKeyDown(SDL_Keycode key)
+{
+    // Matched on the key code and repeats act like fresh presses, so holding
+    // F4 keeps toggling.
+    if (key == SDLK_ESCAPE) {
+        isRunning = false;
+    } else if (key == SDLK_F2) {
+        gameMode = MODE_TITLE;
+        resetTitleScreen();
+        loadMenuTextTexture();
+    } else if (key == SDLK_F4) {
+        toggleFullScreen();
+        if (gameMode == MODE_TITLE)
+            loadMenuTextTexture();
+    }
+}
+
+} // namespace
+
+void pumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_EVENT_QUIT) {
+            isRunning = false;
+        } else if (isPixelSizeEvent(event)) {
+            int width = 0;
+            int height = 0;
+            readPixelSizeEvent(event, &width, &height);
+            setViewport(width, height);
+        } else if (event.type == SDL_EVENT_KEY_DOWN) {
+            handleKeyDown(keyCodeOf(event));
+        }
+    }
+}

@@ -1,0 +1,149 @@
+#include <utility>
+#include <vector>
+
+#include "mods_fixture.h"
+
+namespace {
+
+using ModsConfigTest = ModsFolderTest;
+
+using ModFlags = std::vector<std::pair<std::string, bool>>;
+
+ModFlags listedMods()
+{
+    ModFlags mods;
+    for (const ModEntry& mod : modList)
+        mods.emplace_back(mod.folder, mod.enabled);
+    return mods;
+}
+
+TEST_F(ModsConfigTest, ConfigurationOrdersAndEnablesModsAndIsRewritten)
+{
+    const struct {
+        const char* what;
+        const char* modsFolder;
+        const char* config; // null: no modconfig.ini
+        std::vector<std::string> modFolders;
+        std::vector<std::string> otherFolders; // folders without mod.ini
+        ModFlags expected;
+        const char* rewritten;
+    } cases[] = {
+        {"order kept, yes is not true, new folder appended", "mods", "[mods]\nModB=true\nModA=yes\n",
+         {"ModA", "ModB", "ModNew"}, {}, {{"ModB", true}, {"ModA", false}, {"ModNew", false}},
+         "\n[mods]\nModB=true\nModA=false\nModNew=false\n"},
+        {"1 enables, a key in another section moves to mods, disabled", "mods",
+         "ModTop=1\n[mods]\nModA=1\n[extra]\nModC=true\n", {"ModA", "ModC", "ModTop"}, {},
+         {{"ModTop", false}, {"ModA", true}, {"ModC", false}}, "\n[mods]\nModTop=false\nModA=true\nModC=false\n"},
+        {"a key without mod.ini drops out", "mods", "[mods]\nGone=true\nNever=true\nModA=true\n", {"ModA"},
+         {"Gone"}, {{"ModA", true}}, "\n[mods]\nModA=true\n"},
+        {"names are compared exactly", "mods", "[mods]\nModA=true\n", {"ModA", "moda"}, {},
+         {{"ModA", true}, {"moda", false}}, "\n[mods]\nModA=true\nmoda=false\n"},
+        {"a differently cased key names no folder here", "mods", "[mods]\nmoda=true\n", {"ModA"}, {},
+         {{"ModA", false}}, "\n[mods]\nModA=false\n"},
+        {"no modconfig.ini", "Mods", nullptr, {"ModA"}, {}, {{"ModA", false}}, "\n[mods]\nModA=false\n"},
+        {"keys that leave the mods folder are skipped", "mods",
+         "[mods]\n../outside=true\nModA/..=true\nModA\\..=true\n.=true\n..=true\nModA=true\n", {"ModA"}, {},
+         {{"ModA", true}}, "\n[mods]\nModA=true\n"},
+        {"no mods", "MODS", "[mods]\n", {}, {"Empty"}, {}, "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("mods");
+        std::filesystem::remove_all("Mods");
+        std::filesystem::remove_all("MODS");
+        std::filesystem::remove_all("outside");
+        writeFile("outside/mod.ini", "");
+        writeFile("outside/Data/Title/Logo.png", "");
+        const std::string folder = c.modsFolder;
+        std::filesystem::create_directories(folder);
+        if (c.config)
+            writeFile(folder + "/modconfig.ini", c.config);
+        for (const std::string& mod : c.modFolders)
+            writeFile(folder + "/" + mod + "/mod.ini", "");
+        for (const std::string& other : c.otherFolders)
+            std::filesystem::create_directories(folder + "/" + other);
+
+        loadMods();
+        EXPECT_EQ(listedMods(), c.expected);
+        saveModConfig();
+        EXPECT_EQ(readFile(folder + "/modconfig.ini"), c.rewritten);
+    }
+}
+
+TEST_F(ModsConfigTest, WithoutAModsFolderNothingIsWritten)
+{
+    loadMods();
+    EXPECT_TRUE(modList.empty());
+    saveModConfig();
+    EXPECT_FALSE(std::filesystem::exists("mods"));
+
+    // A plain file named mods is no mods folder either.
+    writeFile("mods", "[mods]\nModA=true\n");
+    loadMods();
+    saveModConfig();
+    EXPECT_TRUE(modList.empty());
+    EXPECT_EQ(readFile("mods"), "[mods]\nModA=true\n");
+}
+
+TEST_F(ModsConfigTest, FoldersThatCannotBeKeysStayOutOfTheFile)
+{
+    // Longer than an INI key, or spelt so that it would read back as a
+    // section header or as another key.
+    const std::string longName(64, 'L');
+    for (const std::string& folder : {longName, std::string("[x]"), std::string("a=b"), std::string("ModA")})
+        writeFile("mods/" + folder + "/mod.ini", "");
+    writeFile("mods/modconfig.ini", "[mods]\nModA=true\n");
+
+    loadMods();
+    EXPECT_EQ(modList.size(), 4u);
+    saveModConfig();
+    EXPECT_EQ(readFile("mods/modconfig.ini"), "\n[mods]\nModA=true\n");
+}
+
+TEST_F(ModsConfigTest, AConfiguredModKeepsItsPlaceWhenItsDataFolderCannotBeChecked)
+{
+    writeFile("mods/Cycle/mod.ini", "");
+    std::filesystem::create_symlink("Data", "mods/Cycle/Data");
+    writeFile("mods/modconfig.ini", "[mods]\nCycle=true\n");
+    loadMods();
+    EXPECT_EQ(listedMods(), (ModFlags{{"Cycle", true}}));
+    saveModConfig();
+    EXPECT_EQ(readFile("mods/modconfig.ini"), "\n[mods]\nCycle=true\n");
+
+    // Found by the scan instead, the same folder ends the scan unread.
+    std::filesystem::remove("mods/modconfig.ini");
+    loadMods();
+    EXPECT_TRUE(modList.empty());
+}
+
+TEST_F(ModsConfigTest, EnabledModsCanSkipTheStartMenuWithoutTouchingSettings)
+{
+    writeFile("mods/Skip/mod.ini", "SkipStartMenu=1\n");
+    writeFile("mods/Plain/mod.ini", "");
+
+    const struct {
+        const char* setting;
+        const char* config;
+        bool expected;
+    } cases[] = {
+        {"false", "[mods]\nPlain=true\nSkip=true\n", true},
+        {"false", "[mods]\nPlain=true\nSkip=false\n", false},
+        {"true", "[mods]\nPlain=true\nSkip=false\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.config);
+        const std::string line = std::string("SkipStartMenu=") + c.setting + "\n";
+        writeFile("settings.ini", "[Game]\n" + line);
+        writeFile("mods/modconfig.ini", c.config);
+        // Start-up and shutdown in their order.
+        loadSettings();
+        skipStartMenu = !c.expected;
+        loadMods();
+        EXPECT_EQ(skipStartMenu, c.expected);
+        saveSettings();
+        saveModConfig();
+        EXPECT_NE(readFile("settings.ini").find(line), std::string::npos);
+    }
+}
+
+} // namespace

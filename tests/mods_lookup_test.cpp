@@ -1,0 +1,183 @@
+#include <cstring>
+
+#include "modding/data_file.h"
+#include "mods_fixture.h"
+
+namespace {
+
+class ModsLookupTest : public ModsFolderTest {
+protected:
+    // Appends the mod in `folder` to modList, read as the configuration would.
+    void addMod(const std::string& folder, bool enabled)
+    {
+        ModEntry mod;
+        ASSERT_TRUE(readModManifest(&mod, locateModsFolder(), folder, enabled)) << folder;
+        modList.push_back(mod);
+    }
+
+    static std::string resolve(const std::string& name)
+    {
+        char path[DATA_PATH_MAX] = {};
+        std::memcpy(path, name.c_str(), name.size() + 1);
+        resolveDataPath(path);
+        return path;
+    }
+};
+
+TEST_F(ModsLookupTest, RequestsResolveThroughTheEnabledModsInOrder)
+{
+    writeFile("mods/ModA/mod.ini", "");
+    writeFile("mods/ModA/Data/characters/KIVRA.TMF", "a");
+    writeFile("mods/ModA/Data/Title/MText.png", "a");
+    writeFile("mods/ModB/mod.ini", "");
+    writeFile("mods/ModB/data/Title/MText.png", "b");
+    writeFile("mods/ModB/data/Levels/TestZone/Lev01.png", "b");
+    writeFile("mods/Off/mod.ini", "");
+    writeFile("mods/Off/Data/Title/Logo.png", "off");
+    addMod("ModA", true);
+    addMod("ModB", true);
+    addMod("Off", false);
+
+    const struct {
+        const char* request;
+        std::string expected;
+    } cases[] = {
+        {"Data/Characters/Kivra.tmf", absolute("mods/ModA/Data/characters/KIVRA.TMF")},
+        {"Data/Title/MText.png", absolute("mods/ModA/Data/Title/MText.png")},
+        {"Data/Levels/TestZone/Lev01.png", absolute("mods/ModB/data/Levels/TestZone/Lev01.png")},
+        // Only the disabled mod has it; nobody has the last one.
+        {"Data/Title/Logo.png", "Data/Title/Logo.png"},
+        {"Data/Title/Zones.MDF", "Data/Title/Zones.MDF"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(resolve(c.request), c.expected) << c.request;
+
+    std::swap(modList[0], modList[1]);
+    EXPECT_EQ(resolve("Data/Title/MText.png"), absolute("mods/ModB/data/Title/MText.png"));
+    modList[0].enabled = false;
+    EXPECT_EQ(resolve("Data/Title/MText.png"), absolute("mods/ModA/Data/Title/MText.png"));
+}
+
+TEST_F(ModsLookupTest, DataFilesOpenThroughTheLookup)
+{
+    writeFile("Data/Title/MText.png", "game");
+    writeFile("Data/Title/Logo.png", "game");
+    writeFile("mods/ModA/mod.ini", "");
+    writeFile("mods/ModA/Data/Title/MTEXT.PNG", "mod");
+    addMod("ModA", true);
+
+    std::string cutToLogo = "Data/";
+    while (cutToLogo.size() < 255 - std::strlen("Title/Logo.png"))
+        cutToLogo += "./";
+    cutToLogo = cutToLogo.substr(0, 255 - std::strlen("Title/Logo.png")) + "Title/Logo.png.old";
+    const struct {
+        std::string name;
+        bool opens;
+        const char* bytes;
+    } cases[] = {
+        {"Data/Title/MText.png", true, "mod"},
+        {"Data/Title/Logo.png", true, "game"},
+        {"Data/Title/None.png", false, ""},
+        // Cut to its first 255 bytes this would name Logo.png; it is not opened.
+        {cutToLogo, false, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        EXPECT_EQ(readDataFile(c.name.c_str(), bytes, error), c.opens) << c.name;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bytes) << c.name;
+        if (!c.opens) {
+            EXPECT_EQ(error.rfind(c.name.substr(0, 20), 0), 0u) << error;
+        }
+    }
+}
+
+TEST_F(ModsLookupTest, OverrideKeysStartAtTheModsOwnDataFolder)
+{
+    // The working directory itself lies below a folder named Data, and the
+    // mods folder is spelt Mods.
+    std::filesystem::create_directories("Data/run");
+    std::filesystem::current_path("Data/run");
+    writeFile("Mods/Nested/mod.ini", "");
+    writeFile("Mods/Nested/Data/Stages/Data/Sky.png", "");
+    writeFile("Mods/Upper/mod.ini", "");
+    writeFile("Mods/Upper/DATA/Title/Logo.png", "");
+    writeFile("Mods/MyData/mod.ini", "");
+    writeFile("Mods/MyData/data/Title/Logo.png", "");
+    writeFile("Mods/Bare/mod.ini", "");
+    writeFile("Mods/Bare/Textures/Logo.png", "");
+
+    const std::string modsFolder = absolute("Data/run/Mods");
+    EXPECT_EQ(locateModsFolder(), modsFolder);
+    const struct {
+        const char* folder;
+        std::map<std::string, std::string> overrides;
+    } cases[] = {
+        // The cut is at the last marker, so the nested folder wins.
+        {"Nested", {{"data/sky.png", modsFolder + "/Nested/Data/Stages/Data/Sky.png"}}},
+        // DATA is walked, but none of its paths holds a marker.
+        {"Upper", {}},
+        // Neither "Data/" above the mods folder nor "MyData/" shifts the cut.
+        {"MyData", {{"data/title/logo.png", modsFolder + "/MyData/data/Title/Logo.png"}}},
+        // No data folder at all: still a mod, with nothing to replace.
+        {"Bare", {}},
+    };
+    for (const auto& c : cases) {
+        ModEntry mod;
+        EXPECT_TRUE(readModManifest(&mod, modsFolder, c.folder, true)) << c.folder;
+        EXPECT_EQ(mod.overrides, c.overrides) << c.folder;
+    }
+}
+
+TEST_F(ModsLookupTest, PathsThatDoNotFitTheBuffersAreNeverCut)
+{
+    // Two nested folders of 120 bytes push the file's full path past 255 bytes.
+    const std::string deep = "mods/Long/Data/" + std::string(120, 'd') + "/" + std::string(120, 'e') + "/Far.png";
+    writeFile("mods/Long/mod.ini", "");
+    writeFile("mods/Long/Data/Near.png", "");
+    writeFile(deep, "");
+    ASSERT_GT(absolute(deep).size(), 255u);
+    addMod("Long", true);
+    EXPECT_EQ(modList[0].overrides.size(), 1u);
+    EXPECT_EQ(resolve("Data/Near.png"), absolute("mods/Long/Data/Near.png"));
+
+    // A buffer with no terminating zero is left exactly as it was.
+    char full[DATA_PATH_MAX];
+    std::memset(full, 'D', sizeof full);
+    resolveDataPath(full);
+    EXPECT_EQ(std::string(full, sizeof full), std::string(DATA_PATH_MAX, 'D'));
+}
+
+TEST_F(ModsLookupTest, FileSystemErrorsReachTheCallerOrEndTheWalk)
+{
+    // A link to itself cannot be followed: reading its status fails.
+    writeFile("mods/Looped/mod.ini", "");
+    writeFile("mods/Looped/Data/Title/Logo.png", "");
+    std::filesystem::create_symlink("loop", "mods/Looped/Data/loop");
+    writeFile("mods/Dangling/mod.ini", "");
+    std::filesystem::create_directories("mods/Dangling/Data");
+    std::filesystem::create_symlink("nowhere", "mods/Dangling/Data/gone.png");
+    writeFile("mods/Dangling/Data/Title/Logo.png", "");
+    writeFile("mods/Cycle/mod.ini", "");
+    std::filesystem::create_symlink("Data", "mods/Cycle/Data");
+
+    const std::string modsFolder = locateModsFolder();
+    std::error_code error;
+    ModEntry mod;
+    // An error inside the walk ends it quietly.
+    EXPECT_TRUE(readModManifest(&mod, modsFolder, "Looped", true, error));
+    EXPECT_FALSE(error);
+    // A missing link target is no error: the walk goes on past it.
+    EXPECT_TRUE(readModManifest(&mod, modsFolder, "Dangling", true, error));
+    EXPECT_FALSE(error);
+    EXPECT_EQ(mod.overrides.size(), 1u);
+    // Checking the data folder itself fails: the caller hears of it.
+    EXPECT_TRUE(readModManifest(&mod, modsFolder, "Cycle", true, error));
+    EXPECT_TRUE(error);
+    EXPECT_TRUE(mod.overrides.empty());
+
+    findPathIgnoringCase(absolute("missing/child"), error);
+    EXPECT_TRUE(error);
+}
+
+} // namespace
