@@ -1,14 +1,99 @@
-// Placeholder until the model loader lands.
 #include "assets/model.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "app/app.h"
+#include "assets/texture.h"
+#include "assets/tmf.h"
+#include "game/animation.h"
+#include "modding/data_file.h"
 
 Model models[MODEL_SLOTS];
 Model characterRestModel;
 Model characterPosedModel;
 Model ballModel;
 
-bool loadModel(Model& model, const char*)
+namespace {
+// The name a fault report uses: a mod's replacement is named with its path,
+// since that is the file the player has to fix.
+std::string describeDataFile(const char* name)
+{
+    char resolved[DATA_PATH_MAX];
+    std::strncpy(resolved, name, DATA_PATH_MAX - 1);
+    resolved[DATA_PATH_MAX - 1] = '\0';
+    resolveDataPath(resolved);
+    if (std::strcmp(resolved, name) == 0)
+        return name;
+    return std::string(name) + " (" + resolved + ")";
+}
+}
+
+bool loadModel(Model& model, const char* name)
 {
     model = Model{};
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!readDataFile(name, bytes, error)) {
+        reportDataError(error);
+        return false;
+    }
+    // The reader checks every count against the bytes present and every
+    // index against the vertices, so nothing is ever drawn out of bounds.
+    TmfModel file;
+    if (!readTmf(bytes.data(), bytes.size(), describeDataFile(name).c_str(), file, error)) {
+        reportDataError(error);
+        return false;
+    }
+    model.vertexCount = static_cast<uint16_t>(file.vertices.size());
+    model.indexCount = static_cast<uint16_t>(file.indices.size());
+    model.vertices = std::move(file.vertices);
+    model.indices = std::move(file.indices);
+    // The spare entries are zero and never drawn.
+    model.vertices.resize(static_cast<size_t>(model.vertexCount) + 1);
+    model.indices.resize(static_cast<size_t>(model.indexCount) + 2);
     return true;
 }
-bool loadAssets() { return true; }
+
+bool loadAssets()
+{
+    if (!loadModel(models[MODEL_LOGO], "Data/Title/Logo.tmf"))
+        return false;
+    if (!loadModel(models[MODEL_BACKGROUND], "Data/Levels/TestZone/BG.tmf"))
+        return false;
+    // Two independent copies: the rest pose is the skinning source, the posed
+    // copy is rewritten every animated frame.
+    if (!loadModel(characterRestModel, "Data/Characters/Kivra.tmf"))
+        return false;
+    if (!loadModel(characterPosedModel, "Data/Characters/Kivra.tmf"))
+        return false;
+    if (!loadModel(ballModel, "Data/Characters/Ball.tmf"))
+        return false;
+    if (!loadAnimation("Data/Characters/Kivra.ani"))
+        return false;
+    prepareAnimation();
+    if (!loadModel(models[MODEL_RING], "Data/Objects/General/Ring.tmf"))
+        return false;
+    loadTexture(textures[TEX_RING], "Data/Objects/General/Ring.png", false);
+    if (!loadModel(models[MODEL_SPRING], "Data/Objects/General/Spring.tmf"))
+        return false;
+    loadTexture(textures[TEX_SPRING], "Data/Objects/General/Spring.png", false);
+    loadTexture(textures[TEX_SPARKLE], "Data/Objects/General/Sparkle.png", false);
+
+    characterAnimation.fromClip = 5;
+    characterAnimation.toClip = 5;
+    characterAnimation.fromPos = 0;
+    characterAnimation.toPos = 0;
+    characterAnimation.subStep = 0;
+    return true;
+}
+
+void resetModels()
+{
+    for (Model& model : models)
+        model = Model{};
+    characterRestModel = Model{};
+    characterPosedModel = Model{};
+    ballModel = Model{};
+}

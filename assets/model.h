@@ -29,5 +29,10 @@ extern Model ballModel;
 // false then.
 bool loadModel(Model& model, const char* name);
 // Loads every model, the character animation and the object textures, in the
-// start-up order. Returns false when a file could not be used.
+// start-up order. Stops at the first model or animation that cannot be used
+// (it has been reported) and returns false; missing textures only leave their
+// slots empty.
 bool loadAssets();
+
+// Every model back to empty (tests).
+void resetModels();

@@ -29,7 +29,14 @@ constexpr int TEX_BACKGROUND = 8;
 extern TextureSlot textures[TEXTURE_SLOTS];
 extern TextureSlot levelTextures[LEVEL_TEXTURE_SLOTS];
 
+// Needs a current OpenGL context. On success the slot's previous texture is
+// deleted and replaced; a file that cannot be read or decoded leaves the slot
+// exactly as it was. The new texture stays bound.
 void loadTexture(TextureSlot& slot, const char* name, bool mipmaps);
 void releaseTexture(TextureSlot& slot);
 void loadMenuTextTexture();
 void loadLevelTextures();
+
+// Empties every slot without calling OpenGL: for tests, once the context that
+// owned the texture names is gone.
+void resetTextureSlots();

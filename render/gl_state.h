@@ -44,3 +44,7 @@ void applyMaterial(const Material& material);
 void setRenderState(int32_t code, int32_t value);
 void setTextureMode(int32_t kind, int32_t value);
 void setRenderMode(uint8_t mode);
+
+// The cached alpha and blend operands and sceneMaterial back to their start
+// values, without touching OpenGL (tests).
+void resetRenderStateCache();

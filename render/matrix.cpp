@@ -3,8 +3,6 @@
 #include <cmath>
 
 namespace {
-constexpr Matrix IDENTITY = {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
-
 float dot(Float3 a, Float3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Float3 subtract(Float3 a, Float3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Float3 scale(Float3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
@@ -13,12 +11,12 @@ float length(Float3 a) { return std::sqrt(dot(a, a)); }
 
 // Identity from the start, so that transforms built before initGraphics (and
 // in tests without a context) are still sound; initGraphics sets it again.
-Matrix identityMatrix = IDENTITY;
-Matrix workMatrix = IDENTITY;
-Matrix objectMatrix = IDENTITY;
-Matrix viewMatrix = IDENTITY;
-Matrix projectionMatrix = IDENTITY;
-Matrix inverseViewRotation = IDENTITY;
+Matrix identityMatrix = IDENTITY_MATRIX;
+Matrix workMatrix = IDENTITY_MATRIX;
+Matrix objectMatrix = IDENTITY_MATRIX;
+Matrix viewMatrix = IDENTITY_MATRIX;
+Matrix projectionMatrix = IDENTITY_MATRIX;
+Matrix inverseViewRotation = IDENTITY_MATRIX;
 
 void setIdentity(Matrix& m) { m = identityMatrix; }
 
@@ -187,11 +185,11 @@ double atanOf(float x) { return static_cast<double>(std::atan(x)); }
 
 void resetMatrixState()
 {
-    identityMatrix = IDENTITY;
-    workMatrix = IDENTITY;
-    objectMatrix = IDENTITY;
-    viewMatrix = IDENTITY;
-    projectionMatrix = IDENTITY;
-    inverseViewRotation = IDENTITY;
+    identityMatrix = IDENTITY_MATRIX;
+    workMatrix = IDENTITY_MATRIX;
+    objectMatrix = IDENTITY_MATRIX;
+    viewMatrix = IDENTITY_MATRIX;
+    projectionMatrix = IDENTITY_MATRIX;
+    inverseViewRotation = IDENTITY_MATRIX;
     resetTransformState();
 }

@@ -13,6 +13,8 @@ struct Matrix {
     float m[16];
 };
 
+constexpr Matrix IDENTITY_MATRIX = {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
+
 constexpr int32_t MATRIX_MODEL = 0;
 constexpr int32_t MATRIX_VIEW = 1;
 constexpr int32_t MATRIX_PROJECTION = 2;

@@ -4,9 +4,8 @@
 #include "render/matrix.h"
 
 namespace {
-constexpr Matrix IDENTITY = {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
-Matrix viewPart = IDENTITY;
-Matrix modelPart = IDENTITY;
+Matrix viewPart = IDENTITY_MATRIX;
+Matrix modelPart = IDENTITY_MATRIX;
 
 void loadModelView()
 {
@@ -38,6 +37,6 @@ void setMatrix(int32_t kind, const Matrix& m)
 
 void resetTransformState()
 {
-    viewPart = IDENTITY;
-    modelPart = IDENTITY;
+    viewPart = IDENTITY_MATRIX;
+    modelPart = IDENTITY_MATRIX;
 }

@@ -1,0 +1,92 @@
+// Every triangle reaches OpenGL here, straight from the caller's client-side
+// arrays: nothing is copied or allocated per draw, so callers may rewrite
+// vertices in place between frames.
+#include "render/mesh.h"
+
+#include <algorithm>
+
+#include "render/gl.h"
+
+namespace {
+constexpr GLsizei VERTEX_STRIDE = sizeof(ModelVertex);
+constexpr float BYTE_TO_UNIT = 0.003921569f;
+
+uint32_t packUnit(float value, int shift)
+{
+    // Clamped first: a float outside 0-1 must not become an undefined cast.
+    return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f) << shift;
+}
+}
+
+void drawMesh(int32_t mode, const ModelVertex* vertices, int32_t vertexCount, const uint16_t* indices, int32_t indexCount)
+{
+    if (!vertices || !indices || vertexCount <= 0 || indexCount <= 0)
+        return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    const bool wasLit = glIsEnabled(GL_LIGHTING) == GL_TRUE;
+
+    if (mode == DRAW_COLORED) {
+        glDisable(GL_LIGHTING);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(3, GL_FLOAT, VERTEX_STRIDE, vertices[0].position);
+        // The packed colour overlays the normal's y: bytes blue, green, red, alpha.
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, VERTEX_STRIDE, &vertices[0].normal[1]);
+        glTexCoordPointer(2, GL_FLOAT, VERTEX_STRIDE, vertices[0].texCoord);
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices);
+        if (wasLit)
+            glEnable(GL_LIGHTING);
+        return;
+    }
+
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, VERTEX_STRIDE, vertices[0].position);
+    glNormalPointer(GL_FLOAT, VERTEX_STRIDE, vertices[0].normal);
+    glTexCoordPointer(2, GL_FLOAT, VERTEX_STRIDE, vertices[0].texCoord);
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices);
+}
+
+void drawModel(const Model& model)
+{
+    drawMesh(DRAW_LIT, model.vertices.data(), model.vertexCount, model.indices.data(), model.indexCount);
+}
+
+void bindTexture(const Texture* texture)
+{
+    if (texture && texture->glName != 0) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture->glName);
+        return;
+    }
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void clearScreen(uint32_t color)
+{
+    glClearColor(static_cast<float>((color >> 16) & 0xFF) * BYTE_TO_UNIT,
+                 static_cast<float>((color >> 8) & 0xFF) * BYTE_TO_UNIT,
+                 static_cast<float>(color & 0xFF) * BYTE_TO_UNIT,
+                 static_cast<float>((color >> 24) & 0xFF) * BYTE_TO_UNIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void drawScreenQuad(float r, float g, float b, float a)
+{
+    const uint32_t color = packUnit(a, 24) | packUnit(r, 16) | packUnit(g, 8) | packUnit(b, 0);
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    const float corners[4][2] = {{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, -1.0f}};
+    ModelVertex quad[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        quad[i].position[0] = corners[i][0];
+        quad[i].position[1] = corners[i][1];
+        quad[i].position[2] = 1.0f;
+        setVertexColor(quad[i], color);
+    }
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    drawMesh(DRAW_COLORED, quad, 4, indices, 6);
+}

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <stb_image_write.h>
+
+#include "assets/texture.h"
+#include "render/gl.h"
+#include "render/gl_state.h"
+#include "tests/gl_context.h"
+#include "tests/temp_data_dir.h"
+
+namespace {
+void appendBigEndian(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+uint32_t crc32(const uint8_t* data, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void appendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data)
+{
+    appendBigEndian(png, static_cast<uint32_t>(data.size()));
+    std::vector<uint8_t> typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    png.insert(png.end(), typed.begin(), typed.end());
+    appendBigEndian(png, crc32(typed.data(), typed.size()));
+}
+
+// An 8-bit palette PNG (colour type 3), which stb_image_write cannot make:
+// one stored (uncompressed) deflate block is enough for a tiny image.
+std::vector<uint8_t> palettePng(int width, int height, const std::vector<uint8_t>& paletteRgb, const std::vector<uint8_t>& indices)
+{
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    appendBigEndian(header, static_cast<uint32_t>(width));
+    appendBigEndian(header, static_cast<uint32_t>(height));
+    header.insert(header.end(), {8, 3, 0, 0, 0});
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "PLTE", paletteRgb);
+
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0); // filter: none
+        raw.insert(raw.end(), indices.begin() + y * width, indices.begin() + (y + 1) * width);
+    }
+    std::vector<uint8_t> zlib = {0x78, 0x01, 0x01};
+    const uint16_t length = static_cast<uint16_t>(raw.size());
+    zlib.insert(zlib.end(), {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                             static_cast<uint8_t>(~length), static_cast<uint8_t>(~length >> 8)});
+    zlib.insert(zlib.end(), raw.begin(), raw.end());
+    uint32_t a = 1;
+    uint32_t b = 0;
+    for (uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    appendBigEndian(zlib, (b << 16) | a);
+    appendChunk(png, "IDAT", zlib);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+// A PNG of `channels` channels (1 grey, 3 RGB, 4 RGBA) through stb_image_write.
+std::vector<uint8_t> encodePng(int width, int height, int channels, const std::vector<uint8_t>& pixels)
+{
+    std::vector<uint8_t> png;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            auto* out = static_cast<std::vector<uint8_t>*>(context);
+            const uint8_t* bytes = static_cast<const uint8_t*>(data);
+            out->insert(out->end(), bytes, bytes + size);
+        },
+        &png, width, height, channels, pixels.data(), width * channels);
+    return png;
+}
+
+std::vector<uint8_t> solidPng(int width, int height, uint8_t shade)
+{
+    return encodePng(width, height, 4, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, shade));
+}
+
+std::vector<uint8_t> readTexels(const Texture& texture)
+{
+    std::vector<uint8_t> texels(static_cast<size_t>(texture.width) * texture.height * 4);
+    glBindTexture(GL_TEXTURE_2D, texture.glName);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+}
+
+GLint getTexParameter(GLenum name)
+{
+    GLint value = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+    return value;
+}
+
+class TextureTest : public GlTest {
+protected:
+    TempDataDir data_;
+};
+}
+
+TEST_F(TextureTest, AnyPngUploadsAsRgba)
+{
+    // 3 x 2 images, so a swapped width and height would show.
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::vector<uint8_t> rgba;
+    };
+    const Case cases[] = {
+        {"grey", encodePng(3, 2, 1, {0, 50, 100, 150, 200, 255}),
+         {0, 0, 0, 255, 50, 50, 50, 255, 100, 100, 100, 255, 150, 150, 150, 255, 200, 200, 200, 255, 255, 255, 255, 255}},
+        {"rgb", encodePng(3, 2, 3, {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90}),
+         {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255}},
+        {"palette", palettePng(3, 2, {255, 128, 0, 0, 64, 192}, {0, 1, 1, 0, 0, 1}),
+         {255, 128, 0, 255, 0, 64, 192, 255, 0, 64, 192, 255, 255, 128, 0, 255, 255, 128, 0, 255, 0, 64, 192, 255}},
+        {"rgba", encodePng(3, 2, 4, std::vector<uint8_t>(24, 77)), std::vector<uint8_t>(24, 77)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("Data/Test/") + c.name + ".png";
+        data_.write(name, c.file);
+        TextureSlot slot;
+        loadTexture(slot, name.c_str(), false);
+        ASSERT_TRUE(slot);
+        EXPECT_NE(slot->glName, 0u);
+        EXPECT_EQ(slot->width, 3);
+        EXPECT_EQ(slot->height, 2);
+        // The new texture is left bound, with linear filters, repeat and no mipmaps.
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(bound, static_cast<GLint>(slot->glName));
+        EXPECT_EQ(getTexParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+        EXPECT_EQ(getTexParameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+        EXPECT_EQ(getTexParameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
+        EXPECT_EQ(getTexParameter(GL_TEXTURE_WRAP_T), GL_REPEAT);
+        EXPECT_EQ(getTexParameter(GL_GENERATE_MIPMAP), GL_FALSE);
+        EXPECT_EQ(readTexels(*slot), c.rgba);
+        releaseTexture(slot);
+    }
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "loading never switches texturing on";
+}
+
+TEST_F(TextureTest, MipmappedTexturesGetTheirChain)
+{
+    data_.write("Data/Test/Tiles.png", solidPng(8, 4, 200));
+    TextureSlot slot;
+    loadTexture(slot, "Data/Test/Tiles.png", true);
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(getTexParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(getTexParameter(GL_GENERATE_MIPMAP), GL_TRUE);
+    GLint levelWidth = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 3, GL_TEXTURE_WIDTH, &levelWidth);
+    EXPECT_EQ(levelWidth, 1);
+    releaseTexture(slot);
+}
+
+TEST_F(TextureTest, AFailedLoadLeavesTheSlotAsItWas)
+{
+    data_.write("Data/Test/Good.png", solidPng(4, 2, 10));
+    data_.write("Data/Test/Garbage.png", {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5});
+    data_.write("Data/Test/Empty.png", {});
+    const char* failures[] = {"Data/Test/Missing.png", "Data/Test/Garbage.png", "Data/Test/Empty.png"};
+
+    TextureSlot emptySlot;
+    TextureSlot loadedSlot;
+    loadTexture(loadedSlot, "Data/Test/Good.png", false);
+    ASSERT_TRUE(loadedSlot);
+    const Texture* texture = loadedSlot.get();
+    const uint32_t glName = texture->glName;
+
+    for (const char* name : failures) {
+        SCOPED_TRACE(name);
+        loadTexture(emptySlot, name, false);
+        EXPECT_FALSE(emptySlot);
+        loadTexture(loadedSlot, name, false);
+        ASSERT_EQ(loadedSlot.get(), texture);
+        EXPECT_EQ(loadedSlot->glName, glName);
+        EXPECT_EQ(loadedSlot->width, 4);
+        EXPECT_TRUE(glIsTexture(glName));
+    }
+    releaseTexture(loadedSlot);
+}
+
+TEST_F(TextureTest, ReloadingDeletesTheOldTextureAndReleasingTwiceIsHarmless)
+{
+    data_.write("Data/Test/A.png", solidPng(2, 2, 10));
+    data_.write("Data/Test/B.png", solidPng(4, 8, 20));
+    TextureSlot slot;
+    loadTexture(slot, "Data/Test/A.png", false);
+    ASSERT_TRUE(slot);
+    const uint32_t first = slot->glName;
+    loadTexture(slot, "Data/Test/B.png", false);
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->width, 4);
+    EXPECT_EQ(slot->height, 8);
+    EXPECT_FALSE(glIsTexture(first)) << "the replaced texture leaks";
+    const uint32_t second = slot->glName;
+    EXPECT_TRUE(glIsTexture(second));
+
+    releaseTexture(slot);
+    EXPECT_FALSE(slot);
+    EXPECT_FALSE(glIsTexture(second));
+    releaseTexture(slot);
+    EXPECT_FALSE(slot);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TextureTest, MenuTextClampsVerticallyAcrossReloads)
+{
+    data_.write("Data/Title/MText.png", solidPng(16, 16, 255));
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        const uint32_t before = textures[TEX_MENU_TEXT] ? textures[TEX_MENU_TEXT]->glName : 0;
+        loadMenuTextTexture();
+        ASSERT_TRUE(textures[TEX_MENU_TEXT]);
+        if (before != 0) {
+            EXPECT_FALSE(glIsTexture(before));
+        }
+        glBindTexture(GL_TEXTURE_2D, textures[TEX_MENU_TEXT]->glName);
+        EXPECT_EQ(getTexParameter(GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
+        EXPECT_EQ(getTexParameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
+    }
+}
+
+TEST_F(TextureTest, OnlySixLevelTexturesAreLoaded)
+{
+    for (int i = 1; i <= 10; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Data/Levels/TestZone/Lev%02d.png", i);
+        data_.write(name, solidPng(4, 4, static_cast<uint8_t>(i)));
+    }
+    loadLevelTextures();
+    for (int i = 0; i < LEVEL_TEXTURE_SLOTS; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(static_cast<bool>(levelTextures[i]), i < LEVEL_TEXTURES_LOADED);
+        if (!levelTextures[i])
+            continue;
+        EXPECT_EQ(readTexels(*levelTextures[i])[0], i + 1) << "slot holds the wrong file";
+        EXPECT_EQ(getTexParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+    }
+}
+
+TEST_F(TextureTest, InitGraphicsLoadsItsFourTextures)
+{
+    data_.write("Data/Levels/TestZone/BG.png", solidPng(2, 2, 1));
+    data_.write("Data/Characters/Kivra.png", solidPng(2, 2, 2));
+    data_.write("Data/Title/Logo.png", solidPng(2, 2, 3));
+    data_.write("Data/Objects/Shadow.png", solidPng(2, 2, 4));
+    data_.write("Data/Objects/General/Ring.png", solidPng(2, 2, 5));
+    ASSERT_TRUE(initGraphics());
+    const int expected[][2] = {{TEX_BACKGROUND, 1}, {TEX_CHARACTER, 2}, {TEX_LOGO, 3}, {TEX_SHADOW, 4}};
+    for (const auto& [slot, shade] : expected) {
+        ASSERT_TRUE(textures[slot]) << "slot " << slot;
+        EXPECT_EQ(readTexels(*textures[slot])[0], shade) << "slot " << slot;
+    }
+    int loaded = 0;
+    for (const TextureSlot& slot : textures)
+        loaded += slot ? 1 : 0;
+    EXPECT_EQ(loaded, 4);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
