@@ -18,6 +18,7 @@
 #include "game/animation.h"
 #include "render/gl_state.h"
 #include "tests/gl_context.h"
+#include "tests/temp_data_dir.h"
 #include "title/title_screen.h"
 
 namespace fs = std::filesystem;
@@ -30,7 +31,7 @@ constexpr int KEY_RETURN = 40;
 // A channel may differ by this much before a pixel counts as changed...
 constexpr int CHANNEL_TOLERANCE = 12;
 // ...and this share of the pixels may change.
-constexpr double CHANGED_SHARE = 0.005;
+constexpr double CHANGED_SHARE = 0.002;
 
 class TitleGolden : public GlTest {
 protected:
@@ -161,11 +162,12 @@ TEST_F(TitleGolden, ScrollingZoneList)
     tap(KEY_RETURN);
     ASSERT_EQ(titleState, TITLE_ZONES);
     ASSERT_GT(titleList.count, SCROLL_WINDOW_ROWS) << "the zone list should be long enough to scroll";
-    while (titleList.selection < titleList.count - 1)
+    // The selection mid-list and the window settled on it: the flagged entry
+    // above it bright, rows fading out past both edges.
+    for (int i = 0; i < 16; ++i)
         tap(KEY_DOWN);
-    // Still scrolling toward the last entry: rows fade at the window's edges.
-    frames(10);
-    ASSERT_GT(listScroll, 0);
+    frames(150);
+    ASSERT_EQ(listScroll, 100);
     expectGolden("title_zone_list");
 }
 

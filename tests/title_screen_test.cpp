@@ -2,20 +2,15 @@
 // test owns. Runs inside the offscreen GL context so every state draws for real.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/app.h"
 #include "app/buttons.h"
 #include "game/animation.h"
 #include "tests/gl_context.h"
+#include "tests/temp_data_dir.h"
 #include "title/title_screen.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,11 +32,9 @@ std::vector<uint8_t> entry(int32_t index)
     return titleList.items[static_cast<size_t>(index)].glyphs;
 }
 
-void writeFile(const fs::path& path, const std::string& bytes)
+std::vector<uint8_t> bytesOf(const std::string& text)
 {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 class TitleScreen : public GlTest {
@@ -49,15 +42,12 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
-        runDir_ = fs::temp_directory_path() / ("zephyro_title_" + std::to_string(::getpid()));
-        fs::remove_all(runDir_);
+        runDir_ = std::make_unique<TempDataDir>();
         std::string zones;
         for (int i = 0; i < 20; ++i)
             zones += "ZONE " + std::to_string(i) + "^^^" + (i % 5 == 0 ? "1" : "0") + "^\r\n";
-        writeFile(runDir_ / "Data/Title/Zones.mdf", zones);
-        writeFile(runDir_ / "Data/Title/Characters.mdf", "KIVRA^^^1^\r\nTOMO^\r\n");
-        workingDirectory_ = std::make_unique<ScopedWorkingDirectory>(runDir_.string());
-
+        runDir_->write("Data/Title/Zones.mdf", bytesOf(zones));
+        runDir_->write("Data/Title/Characters.mdf", bytesOf("KIVRA^^^1^\r\nTOMO^\r\n"));
         resetTitleState();
         resetButtonLatches();
         resetAnimation();
@@ -70,8 +60,7 @@ protected:
         keyboardState = nullptr;
         resetTitleState();
         resetButtonLatches();
-        workingDirectory_.reset();
-        fs::remove_all(runDir_);
+        runDir_.reset();
         GlTest::TearDown();
     }
 
@@ -104,8 +93,7 @@ protected:
     }
 
     KeyState keys_[512] = {};
-    fs::path runDir_;
-    std::unique_ptr<ScopedWorkingDirectory> workingDirectory_;
+    std::unique_ptr<TempDataDir> runDir_;
 };
 
 } // namespace
@@ -431,7 +419,7 @@ TEST_F(TitleScreen, MenuFilesBecomeSensibleLists)
         {"more than four fields", "A^B^C^1^D^E^\r\n", {"A"}, {1}},
     };
     for (const Case& c : cases) {
-        writeFile(runDir_ / "Data/Title/Zones.mdf", c.bytes);
+        runDir_->write("Data/Title/Zones.mdf", bytesOf(c.bytes));
         titleList.selection = 3;
         loadZoneList();
         ASSERT_EQ(titleList.count, static_cast<int32_t>(c.names.size())) << c.name;
@@ -443,7 +431,7 @@ TEST_F(TitleScreen, MenuFilesBecomeSensibleLists)
 
     // Without the file the list is empty: the zone state draws nothing, Up
     // and Down do nothing, and Start still starts the game.
-    fs::remove(runDir_ / "Data/Title/Zones.mdf");
+    std::filesystem::remove(runDir_->path() / "Data/Title/Zones.mdf");
     toMenu();
     tap(KEY_RETURN);
     tap(KEY_RETURN);
