@@ -63,6 +63,7 @@ int startApplication()
     if (!SDL_Init(SDL_INIT_VIDEO)) {
         char message[64];
         std::snprintf(message, sizeof message, "Failed to initialize SDL: %s", SDL_GetError());
+        std::fprintf(stderr, "%s\n", message);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "SDL Initialization Error", message, nullptr);
         return EXIT_SDL_FAILED;
     }

@@ -8,6 +8,7 @@
 #include "assets/lmf.h"
 #include "assets/model_vertex.h"
 #include "game/collision.h"
+#include "game/collision_box.h"
 
 constexpr float CELL_SIZE = 50.0f;
 // Applied as a multiplication (the float 0x3CA3D70A), never as a division by 50.
@@ -42,6 +43,10 @@ struct CollisionGrid {
     uint16_t cellsZ = 0;
     // cellsZ rows of cellsX models, rows first.
     std::vector<std::unique_ptr<CollisionModel3D>> models;
+    // Each model's box, widened as the model widens its own: the probes
+    // test their segment against it before asking the model, so the few
+    // cells near the segment are the only calls.
+    std::vector<CollisionBox> boxes;
 
     CollisionModel3D& cell(int row, int column) const
     {
@@ -57,3 +62,5 @@ extern CollisionGrid collisionGrid;
 bool loadLevel(const char* name);
 // Builds the level and grid from an already parsed file (tests, tools).
 void buildLevel(const LmfLevel& file);
+// Empties the level and the grid (tests).
+void resetLevel();

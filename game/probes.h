@@ -7,6 +7,20 @@ extern float slopeAngleZ;
 constexpr int PROBE_CELL_MARGIN = 4;
 constexpr int SHADOW_CELL_MARGIN = 2;
 
+// The grid cells a probe visits: rows from firstRow while row < rowLimit,
+// and within each row columns from firstColumn while column < columnLimit
+// (compared as floats).
+struct CellBlock {
+    int firstRow = 0;
+    float rowLimit = 0.0f;
+    int firstColumn = 0;
+    float columnLimit = 0.0f;
+};
+
+// The block of cells within `margin` cells of the point (x, z), clipped to the
+// grid.
+CellBlock probeCellBlock(float x, float z, int margin);
+
 // Casts the segment from (x, y, z) along (dx, dy, dz); on a hit moves the
 // point onto the surface and sets the slope angles.
 bool probeSurface(float& x, float& y, float& z, float dx, float dy, float dz);
@@ -19,3 +33,6 @@ struct GroundHit {
 
 // Looks straight down from 1 unit above the point over |drop| units.
 GroundHit probeGroundBelow(float x, float y, float z, float drop);
+
+// Puts the slope angles back to 0 (tests).
+void resetProbes();

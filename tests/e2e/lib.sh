@@ -74,7 +74,10 @@ e2e_use_xvfb()
 {
     if [ -z "${ZEPHYRO_E2E_UNDER_XVFB:-}" ]; then
         export ZEPHYRO_E2E_UNDER_XVFB=1
-        exec xvfb-run -a -s "-screen 0 $E2E_SCREEN" bash "$0" "$@"
+        # -noreset: by default the server resets whenever its last client
+        # disconnects (every xwininfo call), and a game connecting during a
+        # reset is refused with "x11 not available".
+        exec xvfb-run -a -s "-screen 0 $E2E_SCREEN -noreset" bash "$0" "$@"
     fi
     # The game must use this display, not fall back to an offscreen one.
     export SDL_VIDEODRIVER=x11

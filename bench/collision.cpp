@@ -1,0 +1,475 @@
+// Ray queries and whole probes on the generated level, on the same segments:
+// our collision models, a brute-force scan of each cell's triangles, and
+// Embree 3 with one scene per cell. The scan and Embree sit behind the same
+// bounding-box reject as our models, so the comparison is of what happens
+// after it.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "assets/lmf.h"
+#include "game/collision_box.h"
+#include "game/level.h"
+#include "game/probes.h"
+#include "modding/data_file.h"
+
+#if ZEPHYRO_HAVE_EMBREE
+#include <embree3/rtcore.h>
+#endif
+
+namespace {
+
+struct Cell {
+    std::vector<float> corners; // nine per triangle, as added to the model
+#if ZEPHYRO_HAVE_EMBREE
+    RTCScene scene = nullptr;
+#endif
+};
+
+// A probeSurface call as the player physics makes it: start and vector.
+struct SurfaceProbe {
+    float start[3];
+    float vector[3];
+};
+
+// A single ray query: the probe's segment against the cell under it.
+struct RayQuery {
+    float origin[3];
+    float direction[3];
+    float end;
+    size_t cell;
+};
+
+struct World {
+    std::vector<Cell> cells; // rows first, like the grid
+    std::vector<SurfaceProbe> surfaceProbes;
+    std::vector<std::array<float, 3>> groundPoints;
+    std::vector<RayQuery> rays;
+#if ZEPHYRO_HAVE_EMBREE
+    RTCDevice device = nullptr;
+#endif
+};
+
+// The same reject as our models' and probes': the segment's box against
+// the cell's.
+bool segmentMeetsCell(size_t cell, const float origin[3], const float direction[3], float end)
+{
+    return boxesMeet(segmentBox(origin, direction, 0.0f, end), collisionGrid.boxes[cell]);
+}
+
+// Every triangle of the cell with a float Moller-Trumbore test.
+bool scanCell(const Cell& cell, const float origin[3], const float direction[3], float end, bool closest,
+              float point[3], float triangle[9])
+{
+    const float sign = end < 0.0f ? -1.0f : 1.0f;
+    const float d[3] = {direction[0] * sign, direction[1] * sign, direction[2] * sign};
+    float best = end * sign * (1.0f + 4.0f * FLT_EPSILON);
+    size_t found = SIZE_MAX;
+    for (size_t i = 0; i < cell.corners.size(); i += 9) {
+        const float* a = &cell.corners[i];
+        const float e[3] = {a[3] - a[0], a[4] - a[1], a[5] - a[2]};
+        const float f[3] = {a[6] - a[0], a[7] - a[1], a[8] - a[2]};
+        const float p[3] = {d[1] * f[2] - d[2] * f[1], d[2] * f[0] - d[0] * f[2], d[0] * f[1] - d[1] * f[0]};
+        const float det = e[0] * p[0] + e[1] * p[1] + e[2] * p[2];
+        if (det == 0.0f)
+            continue;
+        const float inverse = 1.0f / det;
+        const float s[3] = {origin[0] - a[0], origin[1] - a[1], origin[2] - a[2]};
+        const float u = (s[0] * p[0] + s[1] * p[1] + s[2] * p[2]) * inverse;
+        if (u < 0.0f || u > 1.0f)
+            continue;
+        const float q[3] = {s[1] * e[2] - s[2] * e[1], s[2] * e[0] - s[0] * e[2], s[0] * e[1] - s[1] * e[0]};
+        const float v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) * inverse;
+        if (v < 0.0f || u + v > 1.0f)
+            continue;
+        const float t = (f[0] * q[0] + f[1] * q[1] + f[2] * q[2]) * inverse;
+        if (t > 0.0f && t <= best) {
+            best = t;
+            found = i;
+            if (!closest)
+                break;
+        }
+    }
+    if (found == SIZE_MAX)
+        return false;
+    for (int axis = 0; axis < 3; ++axis)
+        point[axis] = origin[axis] + best * d[axis];
+    for (int k = 0; k < 9; ++k)
+        triangle[k] = cell.corners[found + k];
+    return true;
+}
+
+#if ZEPHYRO_HAVE_EMBREE
+bool embreeCell(const Cell& cell, const float origin[3], const float direction[3], float end, bool, float point[3],
+                float triangle[9])
+{
+    const float sign = end < 0.0f ? -1.0f : 1.0f;
+    RTCRayHit query;
+    query.ray.org_x = origin[0];
+    query.ray.org_y = origin[1];
+    query.ray.org_z = origin[2];
+    query.ray.dir_x = direction[0] * sign;
+    query.ray.dir_y = direction[1] * sign;
+    query.ray.dir_z = direction[2] * sign;
+    query.ray.tnear = 0.0f;
+    query.ray.tfar = end * sign * (1.0f + 4.0f * FLT_EPSILON);
+    query.ray.time = 0.0f;
+    query.ray.mask = 0xFFFFFFFFu;
+    query.ray.id = 0;
+    query.ray.flags = 0;
+    query.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+    query.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    rtcIntersect1(cell.scene, &context, &query);
+    if (query.hit.geomID == RTC_INVALID_GEOMETRY_ID)
+        return false;
+    point[0] = origin[0] + query.ray.tfar * query.ray.dir_x;
+    point[1] = origin[1] + query.ray.tfar * query.ray.dir_y;
+    point[2] = origin[2] + query.ray.tfar * query.ray.dir_z;
+    for (int k = 0; k < 9; ++k)
+        triangle[k] = cell.corners[query.hit.primID * 9 + k];
+    return true;
+}
+#endif
+
+bool ourCell(size_t index, const float origin[3], const float direction[3], float end, bool closest, float point[3],
+             float triangle[9])
+{
+    CollisionModel3D& model = *collisionGrid.models[index];
+    if (!model.rayCollision(origin, direction, closest, 0.0f, end))
+        return false;
+    model.getCollisionPoint(point, true);
+    model.getCollidingTriangles(triangle, nullptr, true);
+    return true;
+}
+
+// probeSurface's cell walk and slope with another answer per cell.
+template <typename Query>
+bool probeSurfaceWith(float& x, float& y, float& z, float dx, float dy, float dz, Query&& query)
+{
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float direction[3] = {dx / length, dy / length, dz / length};
+    const float origin[3] = {x, y, z};
+    const CellBlock block = probeCellBlock(x, z, PROBE_CELL_MARGIN);
+    const CollisionBox reach = segmentBox(origin, direction, 0.0f, length);
+    bool hit = false;
+    float c[9] = {};
+    for (int row = block.firstRow; static_cast<float>(row) < block.rowLimit; ++row)
+        for (int column = block.firstColumn; static_cast<float>(column) < block.columnLimit; ++column) {
+            const size_t cell = static_cast<size_t>(row) * level.cellsX + column;
+            float point[3];
+            if (!boxesMeet(reach, collisionGrid.boxes[cell]) || !query(cell, origin, direction, length, true, point, c))
+                continue;
+            hit = true;
+            x = point[0];
+            y = point[1];
+            z = point[2];
+        }
+    if (!hit) {
+        slopeAngleX = 0.0f;
+        slopeAngleZ = 0.0f;
+        return false;
+    }
+    const float e[3] = {c[3] - c[0], c[4] - c[1], c[5] - c[2]};
+    const float f[3] = {c[6] - c[0], c[7] - c[1], c[8] - c[2]};
+    float nx = e[1] * f[2] - e[2] * f[1];
+    float ny = e[2] * f[0] - e[0] * f[2];
+    float nz = e[0] * f[1] - e[1] * f[0];
+    const float n = std::sqrt(nx * nx + ny * ny + nz * nz);
+    nx /= n;
+    ny /= n;
+    nz /= n;
+    slopeAngleX = std::asin(nz);
+    slopeAngleZ = ny >= 0.0f ? -std::asin(nx) : 3.1415927f + std::asin(nx);
+    return true;
+}
+
+template <typename Query>
+GroundHit probeGroundBelowWith(float x, float y, float z, float drop, Query&& query)
+{
+    GroundHit result;
+    const float origin[3] = {x, y + 1.0f, z};
+    const float up[3] = {0.0f, 1.0f, 0.0f};
+    const CellBlock block = probeCellBlock(x, z, SHADOW_CELL_MARGIN);
+    const CollisionBox reach = segmentBox(origin, up, 0.0f, drop);
+    for (int row = block.firstRow; static_cast<float>(row) < block.rowLimit; ++row)
+        for (int column = block.firstColumn; static_cast<float>(column) < block.columnLimit; ++column) {
+            const size_t cell = static_cast<size_t>(row) * level.cellsX + column;
+            if (boxesMeet(reach, collisionGrid.boxes[cell]) &&
+                query(cell, origin, up, drop, false, result.point, result.triangle))
+                result.hit = true;
+        }
+    return result;
+}
+
+World makeWorld()
+{
+    World world;
+    const std::string path = std::string(ZEPHYRO_RUN_DIR) + "/Data/Levels/TestZone/Act1.lmf";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    LmfLevel file;
+    if (!readDataFile(path.c_str(), bytes, error) || !readLmf(bytes.data(), bytes.size(), path.c_str(), file, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(1);
+    }
+    buildLevel(file);
+
+#if ZEPHYRO_HAVE_EMBREE
+    world.device = rtcNewDevice("threads=1");
+#endif
+    world.cells.resize(static_cast<size_t>(file.cellsX) * file.cellsZ);
+    for (size_t index = 0; index < world.cells.size(); ++index) {
+        Cell& cell = world.cells[index];
+        for (int layer = 0; layer < file.layerCount; ++layer) {
+            const LmfMesh& mesh = file.meshes[index * file.layerCount + layer];
+            for (uint16_t vertex : mesh.indices)
+                cell.corners.insert(cell.corners.end(), mesh.vertices[vertex].position, mesh.vertices[vertex].position + 3);
+        }
+#if ZEPHYRO_HAVE_EMBREE
+        const size_t triangles = cell.corners.size() / 9;
+        cell.scene = rtcNewScene(world.device);
+        rtcSetSceneBuildQuality(cell.scene, RTC_BUILD_QUALITY_HIGH);
+        if (triangles > 0) {
+            RTCGeometry geometry = rtcNewGeometry(world.device, RTC_GEOMETRY_TYPE_TRIANGLE);
+            float* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(
+                geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), triangles * 3));
+            unsigned* indices = static_cast<unsigned*>(rtcSetNewGeometryBuffer(
+                geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), triangles));
+            for (size_t i = 0; i < cell.corners.size(); ++i)
+                vertices[i] = cell.corners[i];
+            for (size_t i = 0; i < triangles * 3; ++i)
+                indices[i] = static_cast<unsigned>(i);
+            rtcCommitGeometry(geometry);
+            rtcAttachGeometry(cell.scene, geometry);
+            rtcReleaseGeometry(geometry);
+        }
+        rtcCommitScene(cell.scene);
+#endif
+    }
+
+    // Feet on random walkable triangles: ground probes as the physics casts
+    // them (3.5 units into the surface from 0.75 of that above the feet),
+    // one in four a landing probe up through the surface after a fall; and
+    // shadow points up to 20 units above the ground.
+    std::mt19937 random(1234);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    while (world.surfaceProbes.size() < 4096) {
+        const size_t index = std::uniform_int_distribution<size_t>(0, world.cells.size() - 1)(random);
+        const Cell& cell = world.cells[index];
+        if (cell.corners.empty())
+            continue;
+        const size_t triangle = std::uniform_int_distribution<size_t>(0, cell.corners.size() / 9 - 1)(random) * 9;
+        const float* c = &cell.corners[triangle];
+        const float e[3] = {c[3] - c[0], c[4] - c[1], c[5] - c[2]};
+        const float f[3] = {c[6] - c[0], c[7] - c[1], c[8] - c[2]};
+        float n[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]};
+        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length == 0.0f || std::fabs(n[1]) < 0.5f * length)
+            continue;
+        for (float& component : n)
+            component *= (n[1] < 0.0f ? -1.0f : 1.0f) / length;
+        float u = unit(random);
+        float v = unit(random);
+        if (u + v > 1.0f) {
+            u = 1.0f - u;
+            v = 1.0f - v;
+        }
+        float feet[3];
+        for (int axis = 0; axis < 3; ++axis)
+            feet[axis] = c[axis] + u * e[axis] + v * f[axis];
+
+        SurfaceProbe probe;
+        if (world.surfaceProbes.size() % 4 != 3) {
+            for (int axis = 0; axis < 3; ++axis) {
+                probe.vector[axis] = -3.5f * n[axis];
+                probe.start[axis] = feet[axis] - 0.75f * probe.vector[axis];
+            }
+        } else {
+            const float fall = 0.1f + 3.9f * unit(random);
+            probe.vector[0] = 2.4f * (unit(random) - 0.5f);
+            probe.vector[1] = fall;
+            probe.vector[2] = 2.4f * (unit(random) - 0.5f);
+            for (int axis = 0; axis < 3; ++axis)
+                probe.start[axis] = feet[axis] - 0.5f * probe.vector[axis];
+        }
+        world.surfaceProbes.push_back(probe);
+        world.groundPoints.push_back({feet[0], feet[1] + 20.0f * unit(random), feet[2]});
+
+        RayQuery ray;
+        const float* d = probe.vector;
+        ray.end = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (int axis = 0; axis < 3; ++axis) {
+            ray.origin[axis] = probe.start[axis];
+            ray.direction[axis] = d[axis] / ray.end;
+        }
+        ray.cell = index;
+        world.rays.push_back(ray);
+    }
+
+    // The three answer the same questions: count their hits once.
+    int ours = 0;
+    int scan = 0;
+    int embree = 0;
+    for (const SurfaceProbe& probe : world.surfaceProbes) {
+        float p[3] = {probe.start[0], probe.start[1], probe.start[2]};
+        ours += probeSurface(p[0], p[1], p[2], probe.vector[0], probe.vector[1], probe.vector[2]);
+        float q[3] = {probe.start[0], probe.start[1], probe.start[2]};
+        scan += probeSurfaceWith(q[0], q[1], q[2], probe.vector[0], probe.vector[1], probe.vector[2],
+                                 [&](size_t cell, auto... rest) { return scanCell(world.cells[cell], rest...); });
+#if ZEPHYRO_HAVE_EMBREE
+        float r[3] = {probe.start[0], probe.start[1], probe.start[2]};
+        embree += probeSurfaceWith(r[0], r[1], r[2], probe.vector[0], probe.vector[1], probe.vector[2],
+                                   [&](size_t cell, auto... rest) { return embreeCell(world.cells[cell], rest...); });
+#endif
+    }
+    std::fprintf(stderr, "probeSurface hits on %zu probes: ours %d, scan %d, Embree %d\n", world.surfaceProbes.size(),
+                 ours, scan, embree);
+    return world;
+}
+
+World& world()
+{
+    static World instance = makeWorld();
+    return instance;
+}
+
+void BM_RayQuery_Ours(benchmark::State& state)
+{
+    const World& w = world();
+    size_t i = 0;
+    float point[3];
+    float triangle[9];
+    for (auto _ : state) {
+        const RayQuery& ray = w.rays[i++ & 4095];
+        benchmark::DoNotOptimize(ourCell(ray.cell, ray.origin, ray.direction, ray.end, true, point, triangle));
+    }
+}
+
+void BM_RayQuery_Scan(benchmark::State& state)
+{
+    const World& w = world();
+    size_t i = 0;
+    float point[3];
+    float triangle[9];
+    for (auto _ : state) {
+        const RayQuery& ray = w.rays[i++ & 4095];
+        benchmark::DoNotOptimize(segmentMeetsCell(ray.cell, ray.origin, ray.direction, ray.end) &&
+                                 scanCell(w.cells[ray.cell], ray.origin, ray.direction, ray.end, true, point, triangle));
+    }
+}
+
+void BM_ProbeSurface_Ours(benchmark::State& state)
+{
+    const World& w = world();
+    size_t i = 0;
+    for (auto _ : state) {
+        const SurfaceProbe& probe = w.surfaceProbes[i++ & 4095];
+        float x = probe.start[0];
+        float y = probe.start[1];
+        float z = probe.start[2];
+        benchmark::DoNotOptimize(probeSurface(x, y, z, probe.vector[0], probe.vector[1], probe.vector[2]));
+        benchmark::DoNotOptimize(y);
+    }
+}
+
+void BM_ProbeSurface_Scan(benchmark::State& state)
+{
+    World& w = world();
+    size_t i = 0;
+    for (auto _ : state) {
+        const SurfaceProbe& probe = w.surfaceProbes[i++ & 4095];
+        float x = probe.start[0];
+        float y = probe.start[1];
+        float z = probe.start[2];
+        benchmark::DoNotOptimize(probeSurfaceWith(x, y, z, probe.vector[0], probe.vector[1], probe.vector[2],
+                                                  [&](size_t cell, auto... rest) { return scanCell(w.cells[cell], rest...); }));
+        benchmark::DoNotOptimize(y);
+    }
+}
+
+void BM_GroundBelow_Ours(benchmark::State& state)
+{
+    const World& w = world();
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& p = w.groundPoints[i++ & 4095];
+        benchmark::DoNotOptimize(probeGroundBelow(p[0], p[1], p[2], -30.0f));
+    }
+}
+
+void BM_GroundBelow_Scan(benchmark::State& state)
+{
+    World& w = world();
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& p = w.groundPoints[i++ & 4095];
+        benchmark::DoNotOptimize(probeGroundBelowWith(
+            p[0], p[1], p[2], -30.0f, [&](size_t cell, auto... rest) { return scanCell(w.cells[cell], rest...); }));
+    }
+}
+
+#if ZEPHYRO_HAVE_EMBREE
+void BM_RayQuery_Embree(benchmark::State& state)
+{
+    const World& w = world();
+    size_t i = 0;
+    float point[3];
+    float triangle[9];
+    for (auto _ : state) {
+        const RayQuery& ray = w.rays[i++ & 4095];
+        benchmark::DoNotOptimize(segmentMeetsCell(ray.cell, ray.origin, ray.direction, ray.end) &&
+                                 embreeCell(w.cells[ray.cell], ray.origin, ray.direction, ray.end, true, point, triangle));
+    }
+}
+
+void BM_ProbeSurface_Embree(benchmark::State& state)
+{
+    World& w = world();
+    size_t i = 0;
+    for (auto _ : state) {
+        const SurfaceProbe& probe = w.surfaceProbes[i++ & 4095];
+        float x = probe.start[0];
+        float y = probe.start[1];
+        float z = probe.start[2];
+        benchmark::DoNotOptimize(probeSurfaceWith(x, y, z, probe.vector[0], probe.vector[1], probe.vector[2],
+                                                  [&](size_t cell, auto... rest) { return embreeCell(w.cells[cell], rest...); }));
+        benchmark::DoNotOptimize(y);
+    }
+}
+
+void BM_GroundBelow_Embree(benchmark::State& state)
+{
+    World& w = world();
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& p = w.groundPoints[i++ & 4095];
+        benchmark::DoNotOptimize(probeGroundBelowWith(
+            p[0], p[1], p[2], -30.0f, [&](size_t cell, auto... rest) { return embreeCell(w.cells[cell], rest...); }));
+    }
+}
+#endif
+
+} // namespace
+
+BENCHMARK(BM_RayQuery_Ours);
+BENCHMARK(BM_RayQuery_Scan);
+BENCHMARK(BM_ProbeSurface_Ours);
+BENCHMARK(BM_ProbeSurface_Scan);
+BENCHMARK(BM_GroundBelow_Ours);
+BENCHMARK(BM_GroundBelow_Scan);
+#if ZEPHYRO_HAVE_EMBREE
+BENCHMARK(BM_RayQuery_Embree);
+BENCHMARK(BM_ProbeSurface_Embree);
+BENCHMARK(BM_GroundBelow_Embree);
+#endif
+
+BENCHMARK_MAIN();

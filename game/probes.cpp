@@ -1,0 +1,134 @@
+#include "game/probes.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "game/level.h"
+
+float slopeAngleX = 0.0f;
+float slopeAngleZ = 0.0f;
+
+namespace {
+
+constexpr float PI_F = 3.1415927f;
+
+// One axis of the block, in float like the grid itself. The first index is
+// truncated, the limit stays a float, so a whole-number coordinate c gives
+// c - m .. c + m - 1 and any other gives 2m + 1 cells.
+void blockAxis(float coordinate, uint16_t cells, int margin, int& first, float& limit)
+{
+    const float m = static_cast<float>(margin);
+    const float count = static_cast<float>(cells);
+    first = 0;
+    if (!(coordinate < m)) {
+        const float start = coordinate - m;
+        // Written so that NaN takes the grid's size and visits nothing.
+        first = static_cast<int>(start < count ? start : count);
+    }
+    limit = 0.0f;
+    if (!(coordinate < -m)) {
+        const float end = coordinate + m;
+        limit = end < count ? end : count;
+    }
+}
+
+} // namespace
+
+CellBlock probeCellBlock(float x, float z, int margin)
+{
+    CellBlock block;
+    blockAxis((z - level.originZ) * CELL_FACTOR, collisionGrid.cellsZ, margin, block.firstRow, block.rowLimit);
+    blockAxis((x - level.originX) * CELL_FACTOR, collisionGrid.cellsX, margin, block.firstColumn, block.columnLimit);
+    return block;
+}
+
+bool probeSurface(float& x, float& y, float& z, float dx, float dy, float dz)
+{
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float direction[3] = {dx / length, dy / length, dz / length};
+    const float origin[3] = {x, y, z};
+    const CellBlock block = probeCellBlock(x, z, PROBE_CELL_MARGIN);
+    const CollisionBox reach = segmentBox(origin, direction, 0.0f, length);
+
+    bool hit = false;
+    float corners[9] = {};
+    for (int row = block.firstRow; static_cast<float>(row) < block.rowLimit; ++row) {
+        for (int column = block.firstColumn; static_cast<float>(column) < block.columnLimit; ++column) {
+            // A cell whose box the segment misses would answer no.
+            const size_t cell = static_cast<size_t>(row) * collisionGrid.cellsX + column;
+            if (!boxesMeet(reach, collisionGrid.boxes[cell]))
+                continue;
+            CollisionModel3D& model = *collisionGrid.models[cell];
+            if (!model.rayCollision(origin, direction, true, 0.0f, length))
+                continue;
+            // A later cell's hit replaces an earlier one, nearer or not.
+            hit = true;
+            float point[3];
+            model.getCollisionPoint(point, true);
+            x = point[0];
+            y = point[1];
+            z = point[2];
+            model.getCollidingTriangles(corners, nullptr, true);
+        }
+    }
+    if (!hit) {
+        slopeAngleX = 0.0f;
+        slopeAngleZ = 0.0f;
+        return false;
+    }
+
+    const float ex = corners[3] - corners[0];
+    const float ey = corners[4] - corners[1];
+    const float ez = corners[5] - corners[2];
+    const float fx = corners[6] - corners[0];
+    const float fy = corners[7] - corners[1];
+    const float fz = corners[8] - corners[2];
+    float nx = ey * fz - ez * fy;
+    float ny = ez * fx - ex * fz;
+    float nz = ex * fy - ey * fx;
+    const float normalLength = std::sqrt(nx * nx + ny * ny + nz * nz);
+    // A sliver whose float normal vanishes or overflows has no usable slope;
+    // it counts as flat rather than spreading NaN into the player.
+    if (!(normalLength > 0.0f && normalLength <= FLT_MAX)) {
+        slopeAngleX = 0.0f;
+        slopeAngleZ = 0.0f;
+        return true;
+    }
+    nx /= normalLength;
+    ny /= normalLength;
+    nz /= normalLength;
+    slopeAngleX = std::asin(nz);
+    slopeAngleZ = ny >= 0.0f ? -std::asin(nx) : PI_F + std::asin(nx);
+    return true;
+}
+
+GroundHit probeGroundBelow(float x, float y, float z, float drop)
+{
+    GroundHit result;
+    const float origin[3] = {x, y + 1.0f, z};
+    const float up[3] = {0.0f, 1.0f, 0.0f};
+    const CellBlock block = probeCellBlock(x, z, SHADOW_CELL_MARGIN);
+    const CollisionBox reach = segmentBox(origin, up, 0.0f, drop);
+    for (int row = block.firstRow; static_cast<float>(row) < block.rowLimit; ++row) {
+        for (int column = block.firstColumn; static_cast<float>(column) < block.columnLimit; ++column) {
+            const size_t cell = static_cast<size_t>(row) * collisionGrid.cellsX + column;
+            if (!boxesMeet(reach, collisionGrid.boxes[cell]))
+                continue;
+            CollisionModel3D& model = *collisionGrid.models[cell];
+            // Any crossed triangle will do for a shadow; a later cell's hit
+            // replaces an earlier one.
+            if (!model.rayCollision(origin, up, false, 0.0f, drop))
+                continue;
+            result.hit = true;
+            model.getCollisionPoint(result.point, true);
+            model.getCollidingTriangles(result.triangle, nullptr, true);
+        }
+    }
+    return result;
+}
+
+void resetProbes()
+{
+    slopeAngleX = 0.0f;
+    slopeAngleZ = 0.0f;
+}
