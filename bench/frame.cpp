@@ -14,16 +14,21 @@
 // The recolour and probe shares are measured by running the same recolouring
 // and probes again right after the frame (both leave the same result) and are
 // taken out of the draw time.
-// Reported per phase: median and 99th percentile in microseconds, and the
-// uncapped frame rate of the median whole frame.
+//
+// Every phase is timed twice: on the wall clock, and as the CPU time of the
+// whole process, which includes the work of Mesa's rasteriser threads and
+// does not grow when other programs share the cores. Reported: per phase the
+// median and 99th percentile of the CPU time in microseconds; for the whole
+// frame the same for both clocks, and the uncapped frame rates they give.
 //
 // Run from anywhere: ./build/bench/bench_frame
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <string>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -42,36 +47,48 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int FRAMES = 1000;
 constexpr int PLACED_RINGS = MAX_OBJECTS - 868;
 
-// Scancodes of the arrows, Return and Left Ctrl.
+// Scancodes of the arrows and Left Ctrl.
 constexpr int KEY_RIGHT = 79;
 constexpr int KEY_LEFT = 80;
 constexpr int KEY_UP = 82;
 constexpr int KEY_A = 224;
 
 KeyState keys[512] = {};
-Clock::time_point drawStart;
-double drawMicros = 0.0;
-double finishMicros = 0.0;
 
-double microsSince(Clock::time_point start)
+// A moment on both clocks, in microseconds.
+struct Stamp {
+    double wall;
+    double cpu;
+};
+
+Stamp now()
 {
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    timespec wall{};
+    timespec cpu{};
+    clock_gettime(CLOCK_MONOTONIC, &wall);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return {static_cast<double>(wall.tv_sec) * 1e6 + static_cast<double>(wall.tv_nsec) * 1e-3,
+            static_cast<double>(cpu.tv_sec) * 1e6 + static_cast<double>(cpu.tv_nsec) * 1e-3};
 }
+
+Stamp operator-(Stamp a, Stamp b) { return {a.wall - b.wall, a.cpu - b.cpu}; }
+
+Stamp drawStart;
+Stamp drawTime;
+Stamp finishTime;
 
 void timedPresenter()
 {
-    drawStart = Clock::now();
+    drawStart = now();
     renderGameFrame();
-    drawMicros = microsSince(drawStart);
-    const Clock::time_point finishStart = Clock::now();
+    const Stamp drawEnd = now();
+    drawTime = drawEnd - drawStart;
     presentFrame();
     glFinish();
-    finishMicros = microsSince(finishStart);
+    finishTime = now() - drawEnd;
 }
 
 // The same rewrite drawLevel does for the frame just drawn.
@@ -158,13 +175,24 @@ double percentile(std::vector<double> values, double share)
     return values[index];
 }
 
+struct Phase {
+    const char* name;
+    std::vector<double> micros;
+};
+
 void runScriptedFrames(benchmark::State& state, bool fillPlacementArea)
 {
     if (!startGame()) {
         state.SkipWithError("no window or no generated data");
         return;
     }
-    std::vector<double> simulation, recolour, probes, submission, finish, whole;
+    Phase simulation{"sim", {}};
+    Phase recolour{"recolour", {}};
+    Phase probes{"probes", {}};
+    Phase submission{"submit", {}};
+    Phase finish{"finish", {}};
+    Phase frameCpu{"frame_cpu", {}};
+    Phase frameWall{"frame_wall", {}};
     for (auto _ : state) {
         // A fresh game each time: player, camera and objects from the start.
         resetGameFrame();
@@ -184,24 +212,24 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea)
         }
         for (int frame = 0; frame < FRAMES; ++frame) {
             setKeysForFrame(frame);
-            const Clock::time_point start = Clock::now();
+            const Stamp start = now();
             runGameFrame();
-            const double total = microsSince(start);
-            const double simulated = std::chrono::duration<double, std::micro>(drawStart - start).count();
+            const Stamp whole = now() - start;
 
-            const Clock::time_point recolourStart = Clock::now();
+            const Stamp recolourStart = now();
             recolourWindow();
-            const double recoloured = microsSince(recolourStart);
-            const Clock::time_point probeStart = Clock::now();
+            const Stamp recoloured = now() - recolourStart;
+            const Stamp probeStart = now();
             probeShadows();
-            const double probed = microsSince(probeStart);
+            const Stamp probed = now() - probeStart;
 
-            simulation.push_back(simulated);
-            recolour.push_back(recoloured);
-            probes.push_back(probed);
-            submission.push_back(std::max(0.0, drawMicros - recoloured - probed));
-            finish.push_back(finishMicros);
-            whole.push_back(total);
+            simulation.micros.push_back((drawStart - start).cpu);
+            recolour.micros.push_back(recoloured.cpu);
+            probes.micros.push_back(probed.cpu);
+            submission.micros.push_back(std::max(0.0, drawTime.cpu - recoloured.cpu - probed.cpu));
+            finish.micros.push_back(finishTime.cpu);
+            frameCpu.micros.push_back(whole.cpu);
+            frameWall.micros.push_back(whole.wall);
         }
         int rings = 0;
         for (const GameObject& object : gameObjects) {
@@ -209,19 +237,12 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea)
         }
         state.counters["rings_left"] = rings;
     }
-    state.counters["sim_med_us"] = percentile(simulation, 0.5);
-    state.counters["sim_p99_us"] = percentile(simulation, 0.99);
-    state.counters["recolour_med_us"] = percentile(recolour, 0.5);
-    state.counters["recolour_p99_us"] = percentile(recolour, 0.99);
-    state.counters["probes_med_us"] = percentile(probes, 0.5);
-    state.counters["probes_p99_us"] = percentile(probes, 0.99);
-    state.counters["submit_med_us"] = percentile(submission, 0.5);
-    state.counters["submit_p99_us"] = percentile(submission, 0.99);
-    state.counters["finish_med_us"] = percentile(finish, 0.5);
-    state.counters["finish_p99_us"] = percentile(finish, 0.99);
-    state.counters["frame_med_us"] = percentile(whole, 0.5);
-    state.counters["frame_p99_us"] = percentile(whole, 0.99);
-    state.counters["uncapped_fps"] = 1e6 / percentile(whole, 0.5);
+    for (const Phase* phase : {&simulation, &recolour, &probes, &submission, &finish, &frameCpu, &frameWall}) {
+        state.counters[std::string(phase->name) + "_med_us"] = percentile(phase->micros, 0.5);
+        state.counters[std::string(phase->name) + "_p99_us"] = percentile(phase->micros, 0.99);
+    }
+    state.counters["fps_cpu"] = 1e6 / percentile(frameCpu.micros, 0.5);
+    state.counters["fps_wall"] = 1e6 / percentile(frameWall.micros, 0.5);
 }
 
 void BM_GameFrame(benchmark::State& state) { runScriptedFrames(state, false); }
