@@ -1,12 +1,74 @@
-// Placeholder until the in-game frame lands.
 #include "game/game_frame.h"
+
+#include "app/app.h"
+#include "game/animation.h"
+#include "game/camera.h"
+#include "game/control.h"
+#include "game/objects.h"
+#include "game/player.h"
+#include "render/scene.h"
 
 bool gameStarted = false;
 uint8_t paused = 0;
 
-void runGameFrame() {}
+namespace {
+
+constexpr float START_CAMERA_Y = 10.0f;
+constexpr float START_CAMERA_Z = -32.0f;
+
+// Calls into render/ and app/; game/ itself makes no GL or SDL call.
+void drawAndPresent()
+{
+    renderGameFrame();
+    presentFrame();
+}
+
+FramePresenter framePresenter = drawAndPresent;
+
+} // namespace
+
+void setFramePresenter(FramePresenter presenter)
+{
+    framePresenter = presenter ? presenter : drawAndPresent;
+}
+
 void resetGameFrame()
 {
     gameStarted = false;
     paused = 0;
+    framePresenter = drawAndPresent;
+}
+
+void runGameFrame()
+{
+    // The first call only sets the game up; nothing is drawn before the
+    // camera and the objects are in place.
+    if (!gameStarted) {
+        camera.y = START_CAMERA_Y;
+        camera.z = START_CAMERA_Z;
+        placeFixedObjects();
+        gameStarted = true;
+        return;
+    }
+
+    // Control runs even while paused, so free flight and placing still work.
+    updatePlayerControl();
+
+    if (playerButtons.start != 0) {
+        paused = paused == 0 ? 1 : 0;
+        if (paused != 0) {
+            framePresenter();
+            return;
+        }
+    } else if (paused != 0) {
+        framePresenter();
+        return;
+    }
+
+    if (freeFlyMode != 1) {
+        updatePlayerPhysics();
+        updateObjects();
+        stepAnimation();
+    }
+    framePresenter();
 }

@@ -1,0 +1,106 @@
+// The camera that trails the player: orbit, yaw, distance limits and the
+// lagging height.
+#include "game/camera.h"
+
+#include <cmath>
+
+#include "game/player.h"
+#include "render/matrix.h"
+
+namespace {
+
+constexpr float ORBIT_STEP = 0.02f;
+constexpr float NEAREST_DISTANCE = 32.0f;
+constexpr float FARTHEST_DISTANCE = 60.0f;
+constexpr float PI_FLOAT = 3.1415927f;
+constexpr float HALF_PI_FLOAT = 1.5707964f;
+constexpr int32_t MAX_AIR_FRAMES = 30;
+constexpr float HEIGHT_LAG_STEP = 0.1f;
+constexpr float CAMERA_HEIGHT = 15.0f;
+constexpr float LAG_FACTOR = 0.25f;
+
+// Turns the camera about the player's vertical axis; the products are taken
+// in double precision so that a long orbit does not drift.
+void orbitCamera(float angle)
+{
+    float dx = camera.x - player.x;
+    float dz = camera.z - player.z;
+    double c = cosOf(angle);
+    double s = sinOf(angle);
+    camera.x = static_cast<float>(player.x + c * dx + s * dz);
+    camera.z = static_cast<float>(player.z - s * dx + c * dz);
+}
+
+void placeAtDistance(float distance)
+{
+    camera.x = static_cast<float>(player.x + distance * sinOf(camera.yaw));
+    camera.z = static_cast<float>(player.z - distance * cosOf(camera.yaw));
+}
+
+// Moves value toward target by at most step, never past it.
+float approach(float value, float target, float step)
+{
+    if (value < target) {
+        value += step;
+        if (value > target) {
+            value = target;
+        }
+    } else if (value > target) {
+        value -= step;
+        if (value < target) {
+            value = target;
+        }
+    }
+    return value;
+}
+
+} // namespace
+
+Camera camera;
+
+void followCamera()
+{
+    if (playerButtons.buttonC) {
+        orbitCamera(ORBIT_STEP);
+    }
+    if (playerButtons.buttonD) {
+        orbitCamera(-ORBIT_STEP);
+    }
+
+    if (camera.x == player.x) {
+        camera.yaw = camera.z >= player.z ? PI_FLOAT : 0.0f;
+    } else {
+        double toPlayer = atanOf((camera.z - player.z) / (camera.x - player.x));
+        camera.yaw = static_cast<float>(camera.x > player.x ? toPlayer + HALF_PI_FLOAT : toPlayer - HALF_PI_FLOAT);
+    }
+
+    // Directly behind or in front (yaw 0) the quotient is 0/0: no limit then
+    // applies and the camera stays where it is.
+    float distance = static_cast<float>(std::fabs((player.x - camera.x) / sinOf(camera.yaw)));
+    if (distance < NEAREST_DISTANCE) {
+        placeAtDistance(NEAREST_DISTANCE);
+    } else if (distance > FARTHEST_DISTANCE) {
+        placeAtDistance(FARTHEST_DISTANCE);
+    }
+}
+
+void stepCameraHeight()
+{
+    if (player.airborne) {
+        if (camera.airFrames < MAX_AIR_FRAMES) {
+            ++camera.airFrames;
+        }
+        camera.heightLag = approach(camera.heightLag, player.velocityY, HEIGHT_LAG_STEP);
+    } else {
+        if (camera.airFrames > 0) {
+            --camera.airFrames;
+        }
+        camera.heightLag = approach(camera.heightLag, 0.0f, HEIGHT_LAG_STEP);
+    }
+    camera.y = player.y + CAMERA_HEIGHT - static_cast<float>(camera.airFrames) * LAG_FACTOR * camera.heightLag;
+}
+
+void resetCamera()
+{
+    camera = Camera{};
+}

@@ -1,0 +1,47 @@
+// The in-game scene: the camera view, the background dome, the level cells
+// around a point ahead of the camera with a distance fade, the character (or
+// the free-fly cursor), the objects and their blob shadows.
+#pragma once
+
+#include <cstdint>
+
+#include "game/level.h"
+#include "render/matrix.h"
+#include "render/scene_math.h"
+
+// The camera position last used for the view; centre of the dome.
+extern Float3 eyePosition;
+// Centre of the drawn cell window, 500 units ahead of the camera.
+extern float lookAheadX;
+extern float lookAheadZ;
+// The character's drawn tilt, smoothed toward the slope under its feet.
+extern float shownTiltX;
+extern float shownTiltZ;
+extern float tiltFromX;
+extern float tiltFromZ;
+extern int32_t tiltStepX;
+extern int32_t tiltStepZ;
+
+constexpr int32_t OBJECT_KIND_RING = 0;
+constexpr int32_t OBJECT_KIND_SPRING = 1;
+constexpr int32_t OBJECT_KIND_SPARKLE = 2;
+// Every shadow probes this far down (a negative drop).
+constexpr float SHADOW_DROP = -30.0f;
+
+// Draws the whole in-game scene into the back buffer (no swap).
+void renderGameFrame();
+void updateCamera(Float3 target, Float3 eye, float yaw);
+void drawLevel();
+void drawPlayer(float x, float y, float z, float yaw);
+void drawObjects();
+void drawObject(int32_t kind, float x, float y, float z, float angleY, float angleX, float angleZ);
+void drawShadow(float x, float y, float z, float maxDrop, float halfX, float halfZ, float yaw);
+
+// The cells drawLevel covers this frame (from lookAheadX, lookAheadZ).
+CellWindow levelCellWindow();
+// Rewrites a level mesh's vertex colours in place: shade grey, alpha faded by
+// the distance to (cameraX, cameraY, cameraZ).
+void recolorLevelMesh(LevelMesh& mesh, float cameraX, float cameraY, float cameraZ);
+
+// The scene state back to its start values (tests).
+void resetScene();

@@ -1,0 +1,173 @@
+#include "render/scene_math.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/animation.h"
+#include "game/level.h"
+#include "render/matrix.h"
+
+namespace {
+
+constexpr float FADE_PER_UNIT = 0.0025f;
+// Lifts a shadow off its surface, scaled by the shadow's depth half size.
+constexpr float SHADOW_LIFT = 0.01f;
+constexpr float SPARKLE_ANGLES[4] = {0.0f, 1.57f, 3.1415927f, 3.1415927f + 1.57f};
+
+// Float to int32 truncated toward zero, with out-of-range values (which a
+// plain cast leaves undefined) pinned to 0.
+int32_t truncateToInt(float value)
+{
+    if (!(value > -2147483648.0f && value < 2147483648.0f)) {
+        return 0;
+    }
+    return static_cast<int32_t>(value);
+}
+
+// Clamps a cell coordinate to 0..count; a NaN becomes 0.
+float clampCell(float value, int32_t count)
+{
+    if (!(value > 0.0f)) {
+        return 0.0f;
+    }
+    return std::min(value, static_cast<float>(count));
+}
+
+} // namespace
+
+int32_t fadeAlpha(float distanceSquared)
+{
+    if (distanceSquared >= FADE_END * FADE_END) {
+        return 0;
+    }
+    float fade = 1.0f;
+    if (distanceSquared > FADE_START * FADE_START) {
+        fade = 1.0f - (std::sqrt(distanceSquared) - FADE_START) * FADE_PER_UNIT;
+    }
+    return truncateToInt(fade * 255.0f);
+}
+
+uint8_t shadeByte(float shade)
+{
+    return static_cast<uint8_t>(truncateToInt(shade * 255.0f) & 0xFF);
+}
+
+uint32_t levelVertexColor(float shade, float distanceSquared)
+{
+    const uint32_t grey = shadeByte(shade);
+    const uint32_t alpha = static_cast<uint32_t>(fadeAlpha(distanceSquared)) & 0xFFu;
+    return (alpha << 24) | (grey << 16) | (grey << 8) | grey;
+}
+
+GroundPoint lookAheadPoint(float eyeX, float eyeZ, float yaw)
+{
+    const double x = eyeX - sinOf(yaw) * LOOK_AHEAD;
+    const double z = eyeZ + cosOf(yaw) * LOOK_AHEAD;
+    return {static_cast<float>(x), static_cast<float>(z)};
+}
+
+CellWindow cellWindow(GroundPoint centre, float originX, float originZ, int32_t cellsX, int32_t cellsZ)
+{
+    const float u = (centre.x - originX) * CELL_FACTOR;
+    const float w = (centre.z - originZ) * CELL_FACTOR;
+    // The first index is rounded down; an integer index is inside while it is
+    // below the float limit, that is below the limit rounded up.
+    CellWindow window;
+    window.firstRow = static_cast<int32_t>(std::floor(clampCell(w - CELL_WINDOW, cellsZ)));
+    window.rowEnd = static_cast<int32_t>(std::ceil(clampCell(w + CELL_WINDOW, cellsZ)));
+    window.firstColumn = static_cast<int32_t>(std::floor(clampCell(u - CELL_WINDOW, cellsX)));
+    window.columnEnd = static_cast<int32_t>(std::ceil(clampCell(u + CELL_WINDOW, cellsX)));
+    return window;
+}
+
+ShadowShape shadowShape(float objectY, float hitY, float maxDrop, float halfX, float halfZ)
+{
+    const float depth = -maxDrop;
+    ShadowShape shape;
+    shape.groundY = hitY + halfZ * SHADOW_LIFT;
+    // Height above the shadow plane less one unit.
+    const float height = (objectY + 1.0f) - 2.0f - shape.groundY;
+
+    float alpha = 127.5f;
+    const float fadeFrom = depth * 0.75f;
+    if (height > fadeFrom) {
+        alpha = 127.5f - (height - fadeFrom) / (depth - fadeFrom) * 127.5f;
+    }
+    // The probe cannot report ground deeper than its depth, so the alpha stays
+    // in 0..127; the clamp keeps a colour byte whatever the caller passes.
+    shape.alpha = std::clamp(truncateToInt(alpha), 0, 127);
+
+    shape.halfX = halfX;
+    shape.halfZ = halfZ;
+    const float shrinkFrom = depth * 0.5f;
+    if (height > shrinkFrom) {
+        const float t = (height - shrinkFrom) / (depth - shrinkFrom);
+        shape.halfX -= t * halfX;
+        shape.halfZ -= t * halfZ;
+    }
+    return shape;
+}
+
+ShadowTilt shadowTilt(const float triangle[9])
+{
+    const float ex = triangle[3] - triangle[0];
+    const float ey = triangle[4] - triangle[1];
+    const float ez = triangle[5] - triangle[2];
+    const float fx = triangle[6] - triangle[0];
+    const float fy = triangle[7] - triangle[1];
+    const float fz = triangle[8] - triangle[2];
+    const float nx = ey * fz - ez * fy;
+    const float ny = ez * fx - ex * fz;
+    const float nz = ex * fy - ey * fx;
+    const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (!(length > 0.0f) || !std::isfinite(length)) {
+        return {0.0f, 0.0f};
+    }
+    // Rounding can push a component a hair past 1, where asin has no value.
+    const float sx = std::clamp(nx / length, -1.0f, 1.0f);
+    const float sz = std::clamp(nz / length, -1.0f, 1.0f);
+    return {std::asin(sz), -std::asin(sx)};
+}
+
+void stepTilt(float& shown, float& from, int32_t& step, float target)
+{
+    // A slope without a value (from a degenerate triangle) counts as level
+    // ground rather than poisoning the drawn tilt for good.
+    if (!std::isfinite(target)) {
+        target = 0.0f;
+    }
+    if (from == target) {
+        return;
+    }
+    // The first frame of a change only records where the blend starts.
+    if (step == 0) {
+        from = shown;
+        step = 1;
+        return;
+    }
+    shown = static_cast<float>(TILT_FRAMES - step) * (from * 0.1f) + (target * 0.1f) * static_cast<float>(step);
+    step += 1;
+    if (step > TILT_FRAMES) {
+        shown = target;
+        from = target;
+        step = 0;
+    }
+}
+
+bool sparkleAngle(int32_t timer, float& angle)
+{
+    const int32_t quarter = timer >> 2;
+    if (quarter < 0 || quarter > 3) {
+        return false;
+    }
+    angle = SPARKLE_ANGLES[quarter];
+    return true;
+}
+
+PlayerForm playerForm(uint8_t fromClip, uint16_t fromPos)
+{
+    if (fromClip != ANIM_ROLL) {
+        return PlayerForm::POSED;
+    }
+    return fromPos == 0 ? PlayerForm::CURLED : PlayerForm::BALL;
+}

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The real game from its title screen: intro and logo, the main menu, the
+# character and zone lists into the game, F2 back to the intro, Escape out
+# with status 0. Each step is checked on a capture of the window: the lists
+# and the intro are nearly black, the menu scene and the game are not.
+source "$(dirname "$0")/lib.sh"
+e2e_use_xvfb "$@"
+e2e_make_run_dir
+
+OUT_DIR="${ZEPHYRO_TEST_OUTPUT_DIR:-$RUN_DIR}"
+mkdir -p "$OUT_DIR"
+
+printf '[Game]\nSkipStartMenu=false\n\n[Window]\nFullScreen=false\nBorderless=false\nVSync=true\nWindowScale=2\nScreenWidth=320\nRefreshRate=60\n' \
+    >"$RUN_DIR/settings.ini"
+
+# capture NAME: saves the window as OUT_DIR/title_flow_NAME.png and prints its
+# mean brightness from 0 to 1.
+capture()
+{
+    local file="$OUT_DIR/title_flow_$1.png"
+    import -window "$GAME_WINDOW" "$file" 2>/dev/null || e2e_fail "cannot capture the window for $1"
+    convert "$file" -colorspace Gray -format '%[fx:mean]' info:
+}
+
+expect_dark()
+{
+    local mean
+    mean=$(capture "$1")
+    e2e_log "$1: mean brightness $mean"
+    awk -v m="$mean" 'BEGIN { exit !(m < 0.08) }' || e2e_fail "$1 should be nearly black, mean brightness $mean"
+}
+
+expect_scene()
+{
+    local mean
+    mean=$(capture "$1")
+    e2e_log "$1: mean brightness $mean"
+    awk -v m="$mean" 'BEGIN { exit !(m > 0.12) }' || e2e_fail "$1 should show a scene, mean brightness $mean"
+}
+
+e2e_start_game
+e2e_wait_window
+
+# Intro 240 frames and logo 180 at 60 frames a second: 7 s, with room to spare.
+sleep 1.5
+expect_dark intro
+sleep 8
+expect_scene menu
+
+e2e_log "NEW GAME"
+e2e_send_key Return
+sleep 0.5
+expect_dark characters
+
+e2e_log "first character"
+e2e_send_key Return
+sleep 0.5
+expect_dark zones
+
+e2e_log "first zone"
+e2e_send_key Return
+sleep 1
+expect_scene game
+
+e2e_log "F2 back to the title"
+e2e_send_key F2
+sleep 0.5
+expect_dark intro_again
+
+e2e_send_key Escape
+e2e_wait_exit
+[ "$GAME_STATUS" -eq 0 ] || e2e_fail "exit status $GAME_STATUS after Escape, expected 0"
+e2e_log "passed"
