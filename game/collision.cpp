@@ -179,11 +179,13 @@ inline unsigned childrenNearSegment(const Ray& ray, const WideNode& node, Float4
     return laneBits(meets) & node.used;
 }
 
-// A node waiting on the traversal stack, and its place along the ray.
+// A node, or a leaf with LEAF_ITEM set, waiting on the traversal stack, and
+// its place along the ray.
 struct StackItem {
-    uint32_t node;
+    uint32_t item;
     float order;
 };
+constexpr uint32_t LEAF_ITEM = 0x80000000u;
 
 class TriangleModel final : public CollisionModel3D {
 public:
@@ -321,52 +323,74 @@ private:
         const TrianglePacket* foundPacket = nullptr;
         int foundLane = 0;
 
-        // Leaves are tested as soon as their node is; inner nodes wait on the
-        // stack, nearest on top, so that a close hit shortens the segment
-        // before the farther ones are opened.
+        // Tests one leaf; true when the search can stop (any hit will do, and
+        // the nearest of this leaf's is it).
+        auto testLeaf = [&](uint32_t leaf) {
+            const TrianglePacket& packet = packets_[leaf];
+            unsigned lanes = crossedLanes(ray, packet);
+            bool nearer = false;
+            for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {
+                if ((lanes & 1u) == 0)
+                    continue;
+                double t = 0.0;
+                if (!planeParameter(ray, packet, lane, t) || !(t > tMin && t <= limit))
+                    continue;
+                nearer = true;
+                foundT = t;
+                foundPacket = &packet;
+                foundLane = lane;
+                limit = t;
+            }
+            found = found || nearer;
+            // Nothing beyond the nearest hit matters any more.
+            if (nearer)
+                ray.reach = segmentBox(origin, d, tMin, static_cast<float>(limit * (1.0 + END_SLACK)));
+            return found && !closest;
+        };
+
+        // The search runs from near to far along the ray: a close hit
+        // shortens the segment before farther boxes are opened, and when any
+        // hit will do, the one found first is a near one (a shadow lands on
+        // the slope, not on the floor under it). A node's children are taken
+        // nearest first; leaves are tested at once, and from the first inner
+        // node on, the rest wait on the stack, nearest on top.
         StackItem stack[BVH_STACK_SIZE];
         int stackSize = 0;
         stack[stackSize++] = {0, 0.0f};
         while (stackSize > 0) {
-            const WideNode& node = nodes_[stack[--stackSize].node];
+            const StackItem top = stack[--stackSize];
+            if (top.item & LEAF_ITEM) {
+                if (testLeaf(top.item & ~LEAF_ITEM))
+                    break;
+                continue;
+            }
+            const WideNode& node = nodes_[top.item];
             Float4 order;
             unsigned children = childrenNearSegment(ray, node, order);
-            const int base = stackSize;
+            StackItem near[BVH_WIDTH];
+            int nearCount = 0;
             for (int k = 0; children != 0; ++k, children >>= 1) {
                 if ((children & 1u) == 0)
                     continue;
-                if (node.count[k] == 0) {
-                    const StackItem item = {node.index[k], order[k]};
-                    int at = stackSize++;
-                    while (at > base && stack[at - 1].order < item.order) {
-                        stack[at] = stack[at - 1];
-                        --at;
-                    }
-                    stack[at] = item;
+                const StackItem item = {node.count[k] > 0 ? node.index[k] | LEAF_ITEM : node.index[k], order[k]};
+                int at = nearCount++;
+                while (at > 0 && near[at - 1].order > item.order) {
+                    near[at] = near[at - 1];
+                    --at;
+                }
+                near[at] = item;
+            }
+            bool stop = false;
+            for (int i = 0; i < nearCount && !stop; ++i) {
+                if (near[i].item & LEAF_ITEM) {
+                    stop = testLeaf(near[i].item & ~LEAF_ITEM);
                     continue;
                 }
-                const TrianglePacket& packet = packets_[node.index[k]];
-                unsigned lanes = crossedLanes(ray, packet);
-                for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {
-                    if ((lanes & 1u) == 0)
-                        continue;
-                    double t = 0.0;
-                    if (!planeParameter(ray, packet, lane, t) || !(t > tMin && t <= limit))
-                        continue;
-                    found = true;
-                    foundT = t;
-                    foundPacket = &packet;
-                    foundLane = lane;
-                    if (!closest)
-                        break;
-                    limit = t;
-                    // Nothing beyond this hit matters any more.
-                    ray.reach = segmentBox(origin, d, tMin, static_cast<float>(t * (1.0 + END_SLACK)));
-                }
-                if (found && !closest)
-                    break;
+                for (int j = nearCount - 1; j >= i; --j)
+                    stack[stackSize++] = near[j];
+                break;
             }
-            if (found && !closest)
+            if (stop)
                 break;
         }
         if (!found)
