@@ -1,0 +1,35 @@
+// A scratch folder for the targets whose readers take a path: made once per
+// fuzzing process, in memory since every run writes files, short enough for
+// every path limit, and removed at exit.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+// The name lives in a plain array: the exit handler that removes the folder
+// runs after static strings are destroyed.
+inline const char* fuzzTempDir()
+{
+    static char dir[] = "/dev/shm/zfuzz.XXXXXX";
+    static const bool made = [] {
+        if (!mkdtemp(dir))
+            std::abort();
+        std::atexit([] { std::error_code ignored; std::filesystem::remove_all(dir, ignored); });
+        return true;
+    }();
+    (void)made;
+    return dir;
+}
+
+inline void writeFuzzFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, file) != size)
+        std::abort();
+    std::fclose(file);
+}
