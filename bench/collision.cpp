@@ -5,6 +5,7 @@
 // after it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -47,11 +48,20 @@ struct RayQuery {
     size_t cell;
 };
 
-struct World {
-    std::vector<Cell> cells; // rows first, like the grid
+// 4096 of each question, all about the same places.
+struct Workload {
     std::vector<SurfaceProbe> surfaceProbes;
     std::vector<std::array<float, 3>> groundPoints;
     std::vector<RayQuery> rays;
+};
+
+struct World {
+    std::vector<Cell> cells; // rows first, like the grid
+    // The places in random order, every question somewhere else (cold
+    // caches), and as a walk through the cells, the way a player's probes
+    // come (warm caches).
+    Workload scattered;
+    Workload walk;
 #if ZEPHYRO_HAVE_EMBREE
     RTCDevice device = nullptr;
 #endif
@@ -151,7 +161,8 @@ bool ourCell(size_t index, const float origin[3], const float direction[3], floa
     return true;
 }
 
-// probeSurface's cell walk and slope with another answer per cell.
+// probeSurface's cell walk, box reject and slope, with another answer per
+// cell.
 template <typename Query>
 bool probeSurfaceWith(float& x, float& y, float& z, float dx, float dy, float dz, Query&& query)
 {
@@ -159,20 +170,20 @@ bool probeSurfaceWith(float& x, float& y, float& z, float dx, float dy, float dz
     const float direction[3] = {dx / length, dy / length, dz / length};
     const float origin[3] = {x, y, z};
     const CellBlock block = probeCellBlock(x, z, PROBE_CELL_MARGIN);
-    const CollisionBox reach = segmentBox(origin, direction, 0.0f, length);
+    const float vector[3] = {dx, dy, dz};
+    uint32_t cells[PROBE_MAX_CELLS];
+    const int cellCount = cellsNearSegment(block, segmentBox(origin, vector, 0.0f, 1.0f), cells);
     bool hit = false;
     float c[9] = {};
-    for (int row = block.firstRow; static_cast<float>(row) < block.rowLimit; ++row)
-        for (int column = block.firstColumn; static_cast<float>(column) < block.columnLimit; ++column) {
-            const size_t cell = static_cast<size_t>(row) * level.cellsX + column;
-            float point[3];
-            if (!boxesMeet(reach, collisionGrid.boxes[cell]) || !query(cell, origin, direction, length, true, point, c))
-                continue;
-            hit = true;
-            x = point[0];
-            y = point[1];
-            z = point[2];
-        }
+    for (int i = 0; i < cellCount; ++i) {
+        float point[3];
+        if (!query(cells[i], origin, direction, length, true, point, c))
+            continue;
+        hit = true;
+        x = point[0];
+        y = point[1];
+        z = point[2];
+    }
     if (!hit) {
         slopeAngleX = 0.0f;
         slopeAngleZ = 0.0f;
@@ -199,14 +210,11 @@ GroundHit probeGroundBelowWith(float x, float y, float z, float drop, Query&& qu
     const float origin[3] = {x, y + 1.0f, z};
     const float up[3] = {0.0f, 1.0f, 0.0f};
     const CellBlock block = probeCellBlock(x, z, SHADOW_CELL_MARGIN);
-    const CollisionBox reach = segmentBox(origin, up, 0.0f, drop);
-    for (int row = block.firstRow; static_cast<float>(row) < block.rowLimit; ++row)
-        for (int column = block.firstColumn; static_cast<float>(column) < block.columnLimit; ++column) {
-            const size_t cell = static_cast<size_t>(row) * level.cellsX + column;
-            if (boxesMeet(reach, collisionGrid.boxes[cell]) &&
-                query(cell, origin, up, drop, false, result.point, result.triangle))
-                result.hit = true;
-        }
+    uint32_t cells[PROBE_MAX_CELLS];
+    const int cellCount = cellsNearSegment(block, segmentBox(origin, up, 0.0f, drop), cells);
+    for (int i = 0; i < cellCount; ++i)
+        if (query(cells[i], origin, up, drop, false, result.point, result.triangle))
+            result.hit = true;
     return result;
 }
 
@@ -262,7 +270,7 @@ World makeWorld()
     // shadow points up to 20 units above the ground.
     std::mt19937 random(1234);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    while (world.surfaceProbes.size() < 4096) {
+    while (world.scattered.surfaceProbes.size() < 4096) {
         const size_t index = std::uniform_int_distribution<size_t>(0, world.cells.size() - 1)(random);
         const Cell& cell = world.cells[index];
         if (cell.corners.empty())
@@ -288,7 +296,7 @@ World makeWorld()
             feet[axis] = c[axis] + u * e[axis] + v * f[axis];
 
         SurfaceProbe probe;
-        if (world.surfaceProbes.size() % 4 != 3) {
+        if (world.scattered.surfaceProbes.size() % 4 != 3) {
             for (int axis = 0; axis < 3; ++axis) {
                 probe.vector[axis] = -3.5f * n[axis];
                 probe.start[axis] = feet[axis] - 0.75f * probe.vector[axis];
@@ -301,8 +309,8 @@ World makeWorld()
             for (int axis = 0; axis < 3; ++axis)
                 probe.start[axis] = feet[axis] - 0.5f * probe.vector[axis];
         }
-        world.surfaceProbes.push_back(probe);
-        world.groundPoints.push_back({feet[0], feet[1] + 20.0f * unit(random), feet[2]});
+        world.scattered.surfaceProbes.push_back(probe);
+        world.scattered.groundPoints.push_back({feet[0], feet[1] + 20.0f * unit(random), feet[2]});
 
         RayQuery ray;
         const float* d = probe.vector;
@@ -312,27 +320,56 @@ World makeWorld()
             ray.direction[axis] = d[axis] / ray.end;
         }
         ray.cell = index;
-        world.rays.push_back(ray);
+        world.scattered.rays.push_back(ray);
     }
 
-    // The three answer the same questions: count their hits once.
+    // The walk: cell by cell, rows in turn and every other row backwards, and
+    // along x within a cell.
+    const Workload& scattered = world.scattered;
+    std::vector<size_t> order(scattered.rays.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto walkKey = [&](size_t i) {
+        const size_t row = scattered.rays[i].cell / file.cellsX;
+        const size_t column = scattered.rays[i].cell % file.cellsX;
+        return std::make_pair(row * file.cellsX + (row % 2 ? file.cellsX - 1 - column : column),
+                              scattered.surfaceProbes[i].start[0]);
+    };
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return walkKey(a) < walkKey(b); });
+    for (size_t i : order) {
+        world.walk.surfaceProbes.push_back(scattered.surfaceProbes[i]);
+        world.walk.groundPoints.push_back(scattered.groundPoints[i]);
+        world.walk.rays.push_back(scattered.rays[i]);
+    }
+
+    // The three answer the same questions: count their hits and how far
+    // their points lie from ours, once.
     int ours = 0;
     int scan = 0;
     int embree = 0;
-    for (const SurfaceProbe& probe : world.surfaceProbes) {
+    float scanApart = 0.0f;
+    float embreeApart = 0.0f;
+    auto apart = [](const float a[3], const float b[3]) {
+        return std::max({std::fabs(a[0] - b[0]), std::fabs(a[1] - b[1]), std::fabs(a[2] - b[2])});
+    };
+    for (const SurfaceProbe& probe : world.scattered.surfaceProbes) {
         float p[3] = {probe.start[0], probe.start[1], probe.start[2]};
         ours += probeSurface(p[0], p[1], p[2], probe.vector[0], probe.vector[1], probe.vector[2]);
         float q[3] = {probe.start[0], probe.start[1], probe.start[2]};
         scan += probeSurfaceWith(q[0], q[1], q[2], probe.vector[0], probe.vector[1], probe.vector[2],
                                  [&](size_t cell, auto... rest) { return scanCell(world.cells[cell], rest...); });
+        scanApart = std::max(scanApart, apart(p, q));
 #if ZEPHYRO_HAVE_EMBREE
         float r[3] = {probe.start[0], probe.start[1], probe.start[2]};
         embree += probeSurfaceWith(r[0], r[1], r[2], probe.vector[0], probe.vector[1], probe.vector[2],
                                    [&](size_t cell, auto... rest) { return embreeCell(world.cells[cell], rest...); });
+        embreeApart = std::max(embreeApart, apart(p, r));
 #endif
     }
-    std::fprintf(stderr, "probeSurface hits on %zu probes: ours %d, scan %d, Embree %d\n", world.surfaceProbes.size(),
-                 ours, scan, embree);
+    std::fprintf(stderr,
+                 "probeSurface hits on %zu probes: ours %d, scan %d, Embree %d; points at most %g (scan) and %g "
+                 "(Embree) from ours\n",
+                 world.scattered.surfaceProbes.size(), ours, scan, embree, scanApart, embreeApart);
     return world;
 }
 
@@ -342,14 +379,16 @@ World& world()
     return instance;
 }
 
+const Workload& workload(const benchmark::State& state) { return state.range(0) ? world().walk : world().scattered; }
+
 void BM_RayQuery_Ours(benchmark::State& state)
 {
-    const World& w = world();
+    const Workload& load = workload(state);
     size_t i = 0;
     float point[3];
     float triangle[9];
     for (auto _ : state) {
-        const RayQuery& ray = w.rays[i++ & 4095];
+        const RayQuery& ray = load.rays[i++ & 4095];
         benchmark::DoNotOptimize(ourCell(ray.cell, ray.origin, ray.direction, ray.end, true, point, triangle));
     }
 }
@@ -357,11 +396,12 @@ void BM_RayQuery_Ours(benchmark::State& state)
 void BM_RayQuery_Scan(benchmark::State& state)
 {
     const World& w = world();
+    const Workload& load = workload(state);
     size_t i = 0;
     float point[3];
     float triangle[9];
     for (auto _ : state) {
-        const RayQuery& ray = w.rays[i++ & 4095];
+        const RayQuery& ray = load.rays[i++ & 4095];
         benchmark::DoNotOptimize(segmentMeetsCell(ray.cell, ray.origin, ray.direction, ray.end) &&
                                  scanCell(w.cells[ray.cell], ray.origin, ray.direction, ray.end, true, point, triangle));
     }
@@ -369,10 +409,10 @@ void BM_RayQuery_Scan(benchmark::State& state)
 
 void BM_ProbeSurface_Ours(benchmark::State& state)
 {
-    const World& w = world();
+    const Workload& load = workload(state);
     size_t i = 0;
     for (auto _ : state) {
-        const SurfaceProbe& probe = w.surfaceProbes[i++ & 4095];
+        const SurfaceProbe& probe = load.surfaceProbes[i++ & 4095];
         float x = probe.start[0];
         float y = probe.start[1];
         float z = probe.start[2];
@@ -384,9 +424,10 @@ void BM_ProbeSurface_Ours(benchmark::State& state)
 void BM_ProbeSurface_Scan(benchmark::State& state)
 {
     World& w = world();
+    const Workload& load = workload(state);
     size_t i = 0;
     for (auto _ : state) {
-        const SurfaceProbe& probe = w.surfaceProbes[i++ & 4095];
+        const SurfaceProbe& probe = load.surfaceProbes[i++ & 4095];
         float x = probe.start[0];
         float y = probe.start[1];
         float z = probe.start[2];
@@ -398,10 +439,10 @@ void BM_ProbeSurface_Scan(benchmark::State& state)
 
 void BM_GroundBelow_Ours(benchmark::State& state)
 {
-    const World& w = world();
+    const Workload& load = workload(state);
     size_t i = 0;
     for (auto _ : state) {
-        const auto& p = w.groundPoints[i++ & 4095];
+        const auto& p = load.groundPoints[i++ & 4095];
         benchmark::DoNotOptimize(probeGroundBelow(p[0], p[1], p[2], -30.0f));
     }
 }
@@ -409,9 +450,10 @@ void BM_GroundBelow_Ours(benchmark::State& state)
 void BM_GroundBelow_Scan(benchmark::State& state)
 {
     World& w = world();
+    const Workload& load = workload(state);
     size_t i = 0;
     for (auto _ : state) {
-        const auto& p = w.groundPoints[i++ & 4095];
+        const auto& p = load.groundPoints[i++ & 4095];
         benchmark::DoNotOptimize(probeGroundBelowWith(
             p[0], p[1], p[2], -30.0f, [&](size_t cell, auto... rest) { return scanCell(w.cells[cell], rest...); }));
     }
@@ -421,11 +463,12 @@ void BM_GroundBelow_Scan(benchmark::State& state)
 void BM_RayQuery_Embree(benchmark::State& state)
 {
     const World& w = world();
+    const Workload& load = workload(state);
     size_t i = 0;
     float point[3];
     float triangle[9];
     for (auto _ : state) {
-        const RayQuery& ray = w.rays[i++ & 4095];
+        const RayQuery& ray = load.rays[i++ & 4095];
         benchmark::DoNotOptimize(segmentMeetsCell(ray.cell, ray.origin, ray.direction, ray.end) &&
                                  embreeCell(w.cells[ray.cell], ray.origin, ray.direction, ray.end, true, point, triangle));
     }
@@ -434,9 +477,10 @@ void BM_RayQuery_Embree(benchmark::State& state)
 void BM_ProbeSurface_Embree(benchmark::State& state)
 {
     World& w = world();
+    const Workload& load = workload(state);
     size_t i = 0;
     for (auto _ : state) {
-        const SurfaceProbe& probe = w.surfaceProbes[i++ & 4095];
+        const SurfaceProbe& probe = load.surfaceProbes[i++ & 4095];
         float x = probe.start[0];
         float y = probe.start[1];
         float z = probe.start[2];
@@ -449,9 +493,10 @@ void BM_ProbeSurface_Embree(benchmark::State& state)
 void BM_GroundBelow_Embree(benchmark::State& state)
 {
     World& w = world();
+    const Workload& load = workload(state);
     size_t i = 0;
     for (auto _ : state) {
-        const auto& p = w.groundPoints[i++ & 4095];
+        const auto& p = load.groundPoints[i++ & 4095];
         benchmark::DoNotOptimize(probeGroundBelowWith(
             p[0], p[1], p[2], -30.0f, [&](size_t cell, auto... rest) { return embreeCell(w.cells[cell], rest...); }));
     }
@@ -460,16 +505,16 @@ void BM_GroundBelow_Embree(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RayQuery_Ours);
-BENCHMARK(BM_RayQuery_Scan);
-BENCHMARK(BM_ProbeSurface_Ours);
-BENCHMARK(BM_ProbeSurface_Scan);
-BENCHMARK(BM_GroundBelow_Ours);
-BENCHMARK(BM_GroundBelow_Scan);
+BENCHMARK(BM_RayQuery_Ours)->ArgName("walk")->Arg(0)->Arg(1);
+BENCHMARK(BM_RayQuery_Scan)->ArgName("walk")->Arg(0)->Arg(1);
+BENCHMARK(BM_ProbeSurface_Ours)->ArgName("walk")->Arg(0)->Arg(1);
+BENCHMARK(BM_ProbeSurface_Scan)->ArgName("walk")->Arg(0)->Arg(1);
+BENCHMARK(BM_GroundBelow_Ours)->ArgName("walk")->Arg(0)->Arg(1);
+BENCHMARK(BM_GroundBelow_Scan)->ArgName("walk")->Arg(0)->Arg(1);
 #if ZEPHYRO_HAVE_EMBREE
-BENCHMARK(BM_RayQuery_Embree);
-BENCHMARK(BM_ProbeSurface_Embree);
-BENCHMARK(BM_GroundBelow_Embree);
+BENCHMARK(BM_RayQuery_Embree)->ArgName("walk")->Arg(0)->Arg(1);
+BENCHMARK(BM_ProbeSurface_Embree)->ArgName("walk")->Arg(0)->Arg(1);
+BENCHMARK(BM_GroundBelow_Embree)->ArgName("walk")->Arg(0)->Arg(1);
 #endif
 
 BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <vector>
 
 #include "game/collision_box.h"
@@ -15,45 +17,42 @@ namespace {
 // end therefore takes a few ulps of slack. The near end stays exact: a segment
 // starting on a surface does not hit it.
 constexpr double END_SLACK = 4.0 * FLT_EPSILON;
-// Float distances to node boxes are off by a few ulps; widening each box's
-// far distance by more than that never skips a box that the segment meets.
-constexpr float NODE_FAR_SLACK = 4.0f * FLT_EPSILON;
 
 // A leaf's triangles are tested side by side, one per lane.
-typedef float Float4 __attribute__((vector_size(16)));
-typedef int32_t Int4 __attribute__((vector_size(16)));
 constexpr int LANES = 4;
 static_assert(BVH_MAX_LEAF == LANES, "a leaf fills one packet");
 
-// One leaf: corner, axis, lane; and each lane's triangle box. Unused lanes
-// keep an inverted box and never meet anything.
+// One leaf's corners: corner, axis, lane.
 struct TrianglePacket {
     Float4 corners[3][3];
-    Float4 lo[3];
-    Float4 hi[3];
-    uint32_t first; // the triangle in lane 0
+    uint32_t used; // one bit per lane holding a triangle
+};
+static_assert(sizeof(TrianglePacket) == 160, "packets stay 16-byte aligned");
+
+// Nodes and packets live in one block, so that a query touches few lines.
+struct alignas(16) StorageBlock {
+    unsigned char bytes[16];
 };
 
 struct Ray {
     float origin[3];
+    double originDouble[3];
     float direction[3];
-    float inverse[3];
     // The ray's dominant axis becomes "depth"; the other two are sheared so
     // that the ray runs along it, and the triangle test is done in 2D.
     int kx, ky, kz;
     float shearX, shearY;
     float tMin;
-    CollisionBox reach; // the segment's box
+    // The box of what is left of the segment: the whole segment at first,
+    // cut back to the nearest hit so far when the nearest is asked for.
+    CollisionBox reach;
 };
 
-// One bit per lane whose mask is set.
-inline unsigned laneBits(Int4 mask)
+inline Float4 loadRow(const float row[LANES])
 {
-#if defined(__SSE__)
-    return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<Float4>(mask)));
-#else
-    return (mask[0] ? 1u : 0u) | (mask[1] ? 2u : 0u) | (mask[2] ? 4u : 0u) | (mask[3] ? 8u : 0u);
-#endif
+    Float4 value;
+    std::memcpy(&value, row, sizeof value);
+    return value;
 }
 
 // The exact sign of the edge function q.x p.y - q.y p.x of a projected edge:
@@ -71,10 +70,17 @@ inline double exactEdgeFunction(float px, float py, float qx, float qy)
 // the same for both.
 unsigned crossedLanes(const Ray& ray, const TrianglePacket& packet)
 {
-    // Short segments miss most triangle boxes: the cheap test first.
-    const unsigned near = laneBits((packet.lo[0] <= ray.reach.hi[0]) & (packet.hi[0] >= ray.reach.lo[0]) &
-                                   (packet.lo[1] <= ray.reach.hi[1]) & (packet.hi[1] >= ray.reach.lo[1]) &
-                                   (packet.lo[2] <= ray.reach.hi[2]) & (packet.hi[2] >= ray.reach.lo[2]));
+    // Short segments miss most triangles' boxes: the cheap test first.
+    Int4 meets = Int4{} - 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        const Float4 a = packet.corners[0][axis];
+        const Float4 b = packet.corners[1][axis];
+        const Float4 c = packet.corners[2][axis];
+        const Float4 lo = a < b ? a : b;
+        const Float4 hi = a < b ? b : a;
+        meets &= ((lo < c ? lo : c) <= ray.reach.hi[axis]) & ((hi > c ? hi : c) >= ray.reach.lo[axis]);
+    }
+    const unsigned near = laneBits(meets) & packet.used;
     if (near == 0)
         return 0;
 
@@ -122,12 +128,16 @@ unsigned crossedLanes(const Ray& ray, const TrianglePacket& packet)
 // relative to the origin, which is exactly zero for an origin on a corner or
 // on an axis-aligned triangle's plane: such a segment starts on the surface
 // and must not hit it. False when the ray is parallel to the plane.
-bool planeParameter(const Ray& ray, const float* corners, double& t)
+bool planeParameter(const Ray& ray, const TrianglePacket& packet, int lane, double& t)
 {
+    float corners[9];
+    for (int corner = 0; corner < 3; ++corner)
+        for (int axis = 0; axis < 3; ++axis)
+            corners[corner * 3 + axis] = packet.corners[corner][axis][lane];
     double rel[3][3];
     for (int corner = 0; corner < 3; ++corner)
         for (int axis = 0; axis < 3; ++axis)
-            rel[corner][axis] = static_cast<double>(corners[corner * 3 + axis]) - ray.origin[axis];
+            rel[corner][axis] = static_cast<double>(corners[corner * 3 + axis]) - ray.originDouble[axis];
     const double* a = rel[0];
     const double* b = rel[1];
     const double* c = rel[2];
@@ -152,29 +162,38 @@ bool planeParameter(const Ray& ray, const float* corners, double& t)
     return true;
 }
 
-// A slab test against one node; `far` is the segment's current far limit.
-inline bool meetsBox(const Ray& ray, const BvhNode& node, float far, float& entry)
+// The children of a node whose boxes meet what is left of the segment, as
+// bits, and for each a key that orders them along the ray (their centres
+// projected on it). Box against box needs no division, and for the short
+// segments of the probes it is as tight as a slab test.
+inline unsigned childrenNearSegment(const Ray& ray, const WideNode& node, Float4& order)
 {
-    float tNear = ray.tMin;
-    float tFar = far;
+    Int4 meets = Int4{} - 1;
+    order = Float4{};
     for (int axis = 0; axis < 3; ++axis) {
-        const bool backwards = std::signbit(ray.inverse[axis]);
-        const float nearPlane = backwards ? node.hi[axis] : node.lo[axis];
-        const float farPlane = backwards ? node.lo[axis] : node.hi[axis];
-        const float t0 = (nearPlane - ray.origin[axis]) * ray.inverse[axis];
-        float t1 = (farPlane - ray.origin[axis]) * ray.inverse[axis];
-        t1 += std::fabs(t1) * NODE_FAR_SLACK;
-        // A zero direction with the origin on a box face gives 0 * inf = NaN,
-        // which must leave the limits alone: compare so that NaN keeps them.
-        tNear = t0 > tNear ? t0 : tNear;
-        tFar = t1 < tFar ? t1 : tFar;
+        const Float4 lo = loadRow(node.lo[axis]);
+        const Float4 hi = loadRow(node.hi[axis]);
+        meets &= (lo <= ray.reach.hi[axis]) & (hi >= ray.reach.lo[axis]);
+        order += (lo + hi) * ray.direction[axis];
     }
-    entry = tNear;
-    return tNear <= tFar;
+    return laneBits(meets) & node.used;
 }
+
+// A node, or a leaf with LEAF_ITEM set, waiting on the traversal stack, and
+// its place along the ray.
+struct StackItem {
+    uint32_t item;
+    float order;
+};
+constexpr uint32_t LEAF_ITEM = 0x80000000u;
 
 class TriangleModel final : public CollisionModel3D {
 public:
+    TriangleModel() = default;
+    // The node and packet pointers point into the model's own storage.
+    TriangleModel(const TriangleModel&) = delete;
+    TriangleModel& operator=(const TriangleModel&) = delete;
+
     void addTriangle(const float* v1, const float* v2, const float* v3) override
     {
         CollisionTriangle triangle;
@@ -189,50 +208,60 @@ public:
     void finalize() override
     {
         triangles_.shrink_to_fit();
-        buildBvh(triangles_, nodes_);
+        std::vector<WideNode> nodes;
+        std::vector<BvhLeaf> leaves;
+        buildBvh(triangles_, nodes, leaves);
         box_ = CollisionBox{};
         for (const CollisionTriangle& triangle : triangles_)
             for (int corner = 0; corner < 3; ++corner)
                 growCollisionBox(box_, &triangle.corners[corner * 3]);
         widenCollisionBox(box_);
 
-        // Each leaf becomes a packet; the leaf then names its packet.
-        packets_.clear();
-        for (BvhNode& node : nodes_) {
-            if (node.count == 0)
-                continue;
-            TrianglePacket packet;
-            packet.first = node.index;
+        std::vector<TrianglePacket> packets(leaves.size());
+        for (size_t i = 0; i < leaves.size(); ++i) {
+            const BvhLeaf& leaf = leaves[i];
+            TrianglePacket& packet = packets[i];
+            packet.used = (1u << leaf.count) - 1u;
             for (int lane = 0; lane < LANES; ++lane) {
-                CollisionBox laneBox;
-                for (int corner = 0; corner < 3; ++corner) {
-                    // Unused lanes repeat the first triangle's corners but
-                    // keep an inverted box.
-                    const float* point = triangles_[node.index + (lane < static_cast<int>(node.count) ? lane : 0)].corners +
-                                         corner * 3;
+                // Unused lanes repeat the leaf's first triangle.
+                const CollisionTriangle& triangle =
+                    triangles_[leaf.first + (lane < static_cast<int>(leaf.count) ? lane : 0)];
+                for (int corner = 0; corner < 3; ++corner)
                     for (int axis = 0; axis < 3; ++axis)
-                        packet.corners[corner][axis][lane] = point[axis];
-                    if (lane < static_cast<int>(node.count))
-                        growCollisionBox(laneBox, point);
-                }
-                for (int axis = 0; axis < 3; ++axis) {
-                    packet.lo[axis][lane] = laneBox.lo[axis];
-                    packet.hi[axis][lane] = laneBox.hi[axis];
-                }
+                        packet.corners[corner][axis][lane] = triangle.corners[corner * 3 + axis];
             }
-            node.index = static_cast<uint32_t>(packets_.size());
-            packets_.push_back(packet);
         }
-        packets_.shrink_to_fit();
+
+        const size_t nodeBytes = nodes.size() * sizeof(WideNode);
+        const size_t packetBytes = packets.size() * sizeof(TrianglePacket);
+        storage_.assign((nodeBytes + packetBytes) / sizeof(StorageBlock), StorageBlock{});
+        unsigned char* bytes = storage_.empty() ? nullptr : storage_.data()->bytes;
+        if (bytes) {
+            std::memcpy(bytes, nodes.data(), nodeBytes);
+            std::memcpy(bytes + nodeBytes, packets.data(), packetBytes);
+        }
+        nodes_ = nodes.empty() ? nullptr : std::launder(reinterpret_cast<const WideNode*>(bytes));
+        packets_ = packets.empty() ? nullptr : std::launder(reinterpret_cast<const TrianglePacket*>(bytes + nodeBytes));
     }
 
     bool rayCollision(const float origin[3], const float direction[3], bool closest, float segmentMin,
                       float segmentMax) override
     {
+        // The tree is usually not in cache when a probe comes by: start
+        // fetching the root and the first leaf while the boxes compare.
+        if (nodes_) {
+            const char* root = reinterpret_cast<const char*>(nodes_);
+            const char* leaf = reinterpret_cast<const char*>(packets_);
+            __builtin_prefetch(root);
+            __builtin_prefetch(root + 64);
+            __builtin_prefetch(leaf);
+            __builtin_prefetch(leaf + 64);
+            __builtin_prefetch(leaf + 128);
+        }
         // Most models asked by a probe are nowhere near its segment: compare
         // boxes before any per-ray work.
         const CollisionBox reach = segmentBox(origin, direction, segmentMin, segmentMax);
-        if (!boxesMeet(reach, box_) || nodes_.empty())
+        if (!boxesMeet(reach, box_) || !nodes_)
             return false;
         return traverse(origin, direction, closest, segmentMin, segmentMax, reach);
     }
@@ -251,7 +280,7 @@ public:
         if (!hasHit_)
             return false;
         for (int i = 0; i < 9; ++i)
-            triangle[i] = triangles_[hitTriangle_].corners[i];
+            triangle[i] = hitCorners_[i];
         return true;
     }
 
@@ -275,92 +304,117 @@ private:
             return false;
         for (int axis = 0; axis < 3; ++axis) {
             ray.origin[axis] = origin[axis];
+            ray.originDouble[axis] = origin[axis];
             ray.direction[axis] = d[axis];
-            ray.inverse[axis] = 1.0f / d[axis];
         }
+        static constexpr int NEXT_AXIS[3] = {1, 2, 0};
         ray.kz = kz;
-        ray.kx = kz == 2 ? 0 : kz + 1;
-        ray.ky = ray.kx == 2 ? 0 : ray.kx + 1;
-        ray.shearX = d[ray.kx] * ray.inverse[kz];
-        ray.shearY = d[ray.ky] * ray.inverse[kz];
+        ray.kx = NEXT_AXIS[kz];
+        ray.ky = NEXT_AXIS[ray.kx];
+        const float inverse = 1.0f / d[kz];
+        ray.shearX = d[ray.kx] * inverse;
+        ray.shearY = d[ray.ky] * inverse;
         ray.tMin = tMin;
         ray.reach = reach;
 
         double limit = static_cast<double>(tMax) * (1.0 + END_SLACK);
-        float far = static_cast<float>(limit) * (1.0f + NODE_FAR_SLACK);
         bool found = false;
         double foundT = 0.0;
-        uint32_t foundTriangle = 0;
+        const TrianglePacket* foundPacket = nullptr;
+        int foundLane = 0;
 
-        // The root's box is the model's, which the segment's box meets; the
-        // children and the triangles are tested on the way down.
-        uint32_t stack[BVH_STACK_SIZE];
-        int stackSize = 0;
-        uint32_t nodeIndex = 0;
-        for (;;) {
-            const BvhNode& node = nodes_[nodeIndex];
-            if (node.count > 0) {
-                const TrianglePacket& packet = packets_[node.index];
-                unsigned lanes = crossedLanes(ray, packet);
-                for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {
-                    if ((lanes & 1u) == 0)
-                        continue;
-                    const uint32_t triangle = packet.first + static_cast<uint32_t>(lane);
-                    double t = 0.0;
-                    if (!planeParameter(ray, triangles_[triangle].corners, t) || !(t > tMin && t <= limit))
-                        continue;
-                    found = true;
-                    foundT = t;
-                    foundTriangle = triangle;
-                    if (!closest)
-                        break;
-                    limit = t;
-                    far = static_cast<float>(t) * (1.0f + NODE_FAR_SLACK);
-                }
-                if (found && !closest)
-                    break;
-            } else {
-                const BvhNode& left = nodes_[node.index];
-                const BvhNode& right = nodes_[node.index + 1];
-                float leftEntry = 0.0f;
-                float rightEntry = 0.0f;
-                const bool meetsLeft = meetsBox(ray, left, far, leftEntry);
-                const bool meetsRight = meetsBox(ray, right, far, rightEntry);
-                if (meetsLeft && meetsRight) {
-                    // Nearer child first, so that a close hit shortens the
-                    // segment before the farther one is opened.
-                    const bool leftFirst = leftEntry <= rightEntry;
-                    stack[stackSize++] = leftFirst ? node.index + 1 : node.index;
-                    nodeIndex = leftFirst ? node.index : node.index + 1;
+        // Tests one leaf; true when the search can stop (any hit will do, and
+        // the nearest of this leaf's is it).
+        auto testLeaf = [&](uint32_t leaf) {
+            const TrianglePacket& packet = packets_[leaf];
+            unsigned lanes = crossedLanes(ray, packet);
+            bool nearer = false;
+            for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {
+                if ((lanes & 1u) == 0)
                     continue;
-                }
-                if (meetsLeft || meetsRight) {
-                    nodeIndex = meetsLeft ? node.index : node.index + 1;
+                double t = 0.0;
+                if (!planeParameter(ray, packet, lane, t) || !(t > tMin && t <= limit))
                     continue;
-                }
+                nearer = true;
+                foundT = t;
+                foundPacket = &packet;
+                foundLane = lane;
+                limit = t;
             }
-            if (stackSize == 0)
+            found = found || nearer;
+            // Nothing beyond the nearest hit matters any more.
+            if (nearer)
+                ray.reach = segmentBox(origin, d, tMin, static_cast<float>(limit * (1.0 + END_SLACK)));
+            return found && !closest;
+        };
+
+        // The search runs from near to far along the ray: a close hit
+        // shortens the segment before farther boxes are opened, and when any
+        // hit will do, the one found first is a near one (a shadow lands on
+        // the slope, not on the floor under it). A node's children are taken
+        // nearest first; leaves are tested at once, and from the first inner
+        // node on, the rest wait on the stack, nearest on top.
+        StackItem stack[BVH_STACK_SIZE];
+        int stackSize = 0;
+        stack[stackSize++] = {0, 0.0f};
+        while (stackSize > 0) {
+            const StackItem top = stack[--stackSize];
+            if (top.item & LEAF_ITEM) {
+                if (testLeaf(top.item & ~LEAF_ITEM))
+                    break;
+                continue;
+            }
+            const WideNode& node = nodes_[top.item];
+            Float4 order;
+            unsigned children = childrenNearSegment(ray, node, order);
+            StackItem near[BVH_WIDTH];
+            int nearCount = 0;
+            for (int k = 0; children != 0; ++k, children >>= 1) {
+                if ((children & 1u) == 0)
+                    continue;
+                const StackItem item = {node.count[k] > 0 ? node.index[k] | LEAF_ITEM : node.index[k], order[k]};
+                int at = nearCount++;
+                while (at > 0 && near[at - 1].order > item.order) {
+                    near[at] = near[at - 1];
+                    --at;
+                }
+                near[at] = item;
+            }
+            bool stop = false;
+            for (int i = 0; i < nearCount && !stop; ++i) {
+                if (near[i].item & LEAF_ITEM) {
+                    stop = testLeaf(near[i].item & ~LEAF_ITEM);
+                    continue;
+                }
+                for (int j = nearCount - 1; j >= i; --j)
+                    stack[stackSize++] = near[j];
                 break;
-            nodeIndex = stack[--stackSize];
+            }
+            if (stop)
+                break;
         }
         if (!found)
             return false;
 
+        // The corners are copied from the packet, which is in cache now.
         hasHit_ = true;
-        hitTriangle_ = foundTriangle;
-        for (int axis = 0; axis < 3; ++axis)
+        for (int axis = 0; axis < 3; ++axis) {
             hitPoint_[axis] = static_cast<float>(origin[axis] + foundT * d[axis]);
+            for (int corner = 0; corner < 3; ++corner)
+                hitCorners_[corner * 3 + axis] = foundPacket->corners[corner][axis][foundLane];
+        }
         return true;
     }
 
     // The box first: it is all that most queries read.
     CollisionBox box_;
-    std::vector<BvhNode> nodes_;
-    std::vector<TrianglePacket> packets_;
+    const WideNode* nodes_ = nullptr;
+    const TrianglePacket* packets_ = nullptr;
+    std::vector<StorageBlock> storage_;
     std::vector<CollisionTriangle> triangles_;
     bool hasHit_ = false;
     float hitPoint_[3] = {};
-    uint32_t hitTriangle_ = 0;
+    float hitCorners_[9] = {};
 };
 
 } // namespace

@@ -7,6 +7,15 @@ namespace {
 
 constexpr int BIN_COUNT = 16;
 
+// The binary tree as built: children next to each other (`index`, `index` +
+// 1), or a leaf of `count` triangles from `index` on.
+struct BinaryNode {
+    float lo[3];
+    uint32_t index;
+    float hi[3];
+    uint32_t count; // 0 for an interior node
+};
+
 struct Box {
     float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
     float hi[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
@@ -53,7 +62,7 @@ struct Split {
 
 class Builder {
 public:
-    Builder(std::vector<BuildItem>& items, std::vector<BvhNode>& nodes) : items_(items), nodes_(nodes) {}
+    Builder(std::vector<BuildItem>& items, std::vector<BinaryNode>& nodes) : items_(items), nodes_(nodes) {}
 
     void build(uint32_t nodeIndex, uint32_t first, uint32_t count, int depth)
     {
@@ -63,7 +72,7 @@ public:
             bounds.grow(items_[i].box);
             centroids.grow(items_[i].centroid);
         }
-        BvhNode& node = nodes_[nodeIndex];
+        BinaryNode& node = nodes_[nodeIndex];
         for (int axis = 0; axis < 3; ++axis) {
             node.lo[axis] = bounds.lo[axis];
             node.hi[axis] = bounds.hi[axis];
@@ -171,14 +180,79 @@ private:
     }
 
     std::vector<BuildItem>& items_;
-    std::vector<BvhNode>& nodes_;
+    std::vector<BinaryNode>& nodes_;
 };
+
+float halfArea(const BinaryNode& node)
+{
+    const float x = node.hi[0] - node.lo[0];
+    const float y = node.hi[1] - node.lo[1];
+    const float z = node.hi[2] - node.lo[2];
+    const float area = x * y + y * z + z * x;
+    return area == area ? area : 0.0f;
+}
+
+// Turns the binary node into a wide one: its children, then repeatedly the
+// largest interior child opened into its own two, until four.
+uint32_t flatten(const std::vector<BinaryNode>& binary, uint32_t from, std::vector<WideNode>& nodes,
+                 std::vector<BvhLeaf>& leaves)
+{
+    uint32_t children[BVH_WIDTH];
+    int childCount = 0;
+    if (binary[from].count > 0) {
+        children[childCount++] = from;
+    } else {
+        children[childCount++] = binary[from].index;
+        children[childCount++] = binary[from].index + 1;
+    }
+    while (childCount < BVH_WIDTH) {
+        int widest = -1;
+        for (int k = 0; k < childCount; ++k)
+            if (binary[children[k]].count == 0 &&
+                (widest < 0 || halfArea(binary[children[k]]) > halfArea(binary[children[widest]])))
+                widest = k;
+        if (widest < 0)
+            break;
+        const uint32_t opened = children[widest];
+        children[widest] = binary[opened].index;
+        children[childCount++] = binary[opened].index + 1;
+    }
+
+    const uint32_t index = static_cast<uint32_t>(nodes.size());
+    nodes.emplace_back();
+    WideNode node = {};
+    for (int k = 0; k < BVH_WIDTH; ++k) {
+        for (int axis = 0; axis < 3; ++axis) {
+            node.lo[axis][k] = FLT_MAX;
+            node.hi[axis][k] = -FLT_MAX;
+        }
+    }
+    for (int k = 0; k < childCount; ++k) {
+        const BinaryNode& child = binary[children[k]];
+        for (int axis = 0; axis < 3; ++axis) {
+            node.lo[axis][k] = child.lo[axis];
+            node.hi[axis][k] = child.hi[axis];
+        }
+        node.used |= 1u << k;
+        if (child.count > 0) {
+            node.index[k] = static_cast<uint32_t>(leaves.size());
+            node.count[k] = static_cast<uint8_t>(child.count);
+            leaves.push_back({child.index, child.count});
+        } else {
+            node.index[k] = flatten(binary, children[k], nodes, leaves);
+            node.count[k] = 0;
+        }
+    }
+    nodes[index] = node;
+    return index;
+}
 
 } // namespace
 
-void buildBvh(std::vector<CollisionTriangle>& triangles, std::vector<BvhNode>& nodes)
+void buildBvh(std::vector<CollisionTriangle>& triangles, std::vector<WideNode>& nodes, std::vector<BvhLeaf>& leaves)
 {
     nodes.clear();
+    leaves.clear();
     if (triangles.empty())
         return;
     std::vector<BuildItem> items(triangles.size());
@@ -192,10 +266,13 @@ void buildBvh(std::vector<CollisionTriangle>& triangles, std::vector<BvhNode>& n
     }
     // A binary tree with at most one triangle per leaf has fewer than twice
     // as many nodes as triangles.
-    nodes.reserve(2 * triangles.size());
-    nodes.resize(1);
-    Builder(items, nodes).build(0, 0, static_cast<uint32_t>(items.size()), 0);
+    std::vector<BinaryNode> binary;
+    binary.reserve(2 * triangles.size());
+    binary.resize(1);
+    Builder(items, binary).build(0, 0, static_cast<uint32_t>(items.size()), 0);
+    flatten(binary, 0, nodes, leaves);
     nodes.shrink_to_fit();
+    leaves.shrink_to_fit();
 
     std::vector<CollisionTriangle> ordered(triangles.size());
     for (size_t i = 0; i < items.size(); ++i)

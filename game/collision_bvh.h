@@ -1,5 +1,6 @@
-// The bounding-volume tree behind a collision model: a flat node array built
-// once with binned surface-area heuristics.
+// The bounding-volume tree behind a collision model: built once with binned
+// surface-area heuristics as a binary tree, then flattened into nodes of up
+// to four children whose boxes one ray tests together.
 #pragma once
 
 #include <cstdint>
@@ -9,25 +10,34 @@ struct CollisionTriangle {
     float corners[9]; // x, y, z of the three corners, in the order added
 };
 
-// Interior nodes keep their two children next to each other (`index` and
-// `index` + 1) so one cache line holds both boxes; a leaf holds `count`
-// triangles from `index` on.
-struct BvhNode {
-    float lo[3];
-    uint32_t index;
-    float hi[3];
-    uint32_t count; // 0 for an interior node
-};
-static_assert(sizeof(BvhNode) == 32, "two sibling nodes share a 64-byte line");
-
+constexpr int BVH_WIDTH = 4;
 // Leaves hold at most this many triangles, which the ray test takes at once.
 constexpr uint32_t BVH_MAX_LEAF = 4;
 
-// Deep enough for any tree the builder makes: past BVH_MEDIAN_DEPTH it only
-// halves its ranges, and a model holds fewer than 2^32 triangles.
-constexpr int BVH_MEDIAN_DEPTH = 48;
-constexpr int BVH_STACK_SIZE = BVH_MEDIAN_DEPTH + 34;
+// Up to four children, their boxes laid out axis by axis so that lane k of
+// each row belongs to child k. A child with `count` 0 is the node `index`;
+// otherwise it is the leaf `index`. Unused slots have an inverted box and are
+// left out of `used`.
+struct alignas(16) WideNode {
+    float lo[3][BVH_WIDTH];
+    float hi[3][BVH_WIDTH];
+    uint32_t index[BVH_WIDTH];
+    uint8_t count[BVH_WIDTH];
+    uint32_t used; // one bit per child slot in use
+};
+static_assert(sizeof(WideNode) == 128, "a node is two cache lines");
 
-// Builds the tree over `triangles` and reorders them into leaf order; a
-// leaf's `index` is its first triangle. An empty set gives no nodes.
-void buildBvh(std::vector<CollisionTriangle>& triangles, std::vector<BvhNode>& nodes);
+// A leaf's triangles: `count` of them from `first` on.
+struct BvhLeaf {
+    uint32_t first;
+    uint32_t count;
+};
+
+// Past this depth the builder only halves its ranges, so no tree is deeper
+// than this plus 32; a node's visit leaves at most three children waiting.
+constexpr int BVH_MEDIAN_DEPTH = 48;
+constexpr int BVH_STACK_SIZE = 3 * (BVH_MEDIAN_DEPTH + 33) + 1;
+
+// Builds the tree over `triangles` and reorders them so that each leaf's are
+// side by side. Node 0 is the root. An empty set gives no nodes.
+void buildBvh(std::vector<CollisionTriangle>& triangles, std::vector<WideNode>& nodes, std::vector<BvhLeaf>& leaves);

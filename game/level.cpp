@@ -99,6 +99,15 @@ void buildLevel(const LmfLevel& file)
             collisionGrid.boxes.push_back(box);
         }
     }
+    collisionGrid.rowBoxes.resize(file.cellsZ);
+    collisionGrid.columnBoxes.resize(file.cellsX);
+    for (int row = 0; row < file.cellsZ; ++row) {
+        for (int column = 0; column < file.cellsX; ++column) {
+            const CollisionBox& box = collisionGrid.boxes[static_cast<size_t>(row) * file.cellsX + column];
+            growCollisionBox(collisionGrid.rowBoxes[row], box);
+            growCollisionBox(collisionGrid.columnBoxes[column], box);
+        }
+    }
 }
 
 bool loadLevel(const char* name)

@@ -45,8 +45,12 @@ struct CollisionGrid {
     std::vector<std::unique_ptr<CollisionModel3D>> models;
     // Each model's box, widened as the model widens its own: the probes
     // test their segment against it before asking the model, so the few
-    // cells near the segment are the only calls.
+    // cells near the segment are the only calls. Each row's boxes and each
+    // column's are merged too, so that whole rows and columns are passed
+    // over at once.
     std::vector<CollisionBox> boxes;
+    std::vector<CollisionBox> rowBoxes;
+    std::vector<CollisionBox> columnBoxes;
 
     CollisionModel3D& cell(int row, int column) const
     {

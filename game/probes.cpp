@@ -32,6 +32,16 @@ void blockAxis(float coordinate, uint16_t cells, int margin, int& first, float& 
     }
 }
 
+// The first index past the block along one axis: where the float comparison
+// with the limit first fails.
+int blockEnd(int first, float limit)
+{
+    int end = first;
+    while (static_cast<float>(end) < limit)
+        ++end;
+    return end;
+}
+
 } // namespace
 
 CellBlock probeCellBlock(float x, float z, int margin)
@@ -42,34 +52,54 @@ CellBlock probeCellBlock(float x, float z, int margin)
     return block;
 }
 
+int cellsNearSegment(const CellBlock& block, const CollisionBox& reach, uint32_t cells[PROBE_MAX_CELLS])
+{
+    const int rowEnd = blockEnd(block.firstRow, block.rowLimit);
+    const int columnEnd = blockEnd(block.firstColumn, block.columnLimit);
+    int count = 0;
+    for (int row = block.firstRow; row < rowEnd; ++row) {
+        const CollisionBox& rowBox = collisionGrid.rowBoxes[row];
+        if (!(rowBox.lo[2] <= reach.hi[2] && rowBox.hi[2] >= reach.lo[2]))
+            continue;
+        for (int column = block.firstColumn; column < columnEnd; ++column) {
+            const CollisionBox& columnBox = collisionGrid.columnBoxes[column];
+            if (!(columnBox.lo[0] <= reach.hi[0] && columnBox.hi[0] >= reach.lo[0]))
+                continue;
+            const size_t cell = static_cast<size_t>(row) * collisionGrid.cellsX + column;
+            if (boxesMeet(reach, collisionGrid.boxes[cell]) && count < PROBE_MAX_CELLS)
+                cells[count++] = static_cast<uint32_t>(cell);
+        }
+    }
+    return count;
+}
+
 bool probeSurface(float& x, float& y, float& z, float dx, float dy, float dz)
 {
     const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
     const float direction[3] = {dx / length, dy / length, dz / length};
     const float origin[3] = {x, y, z};
     const CellBlock block = probeCellBlock(x, z, PROBE_CELL_MARGIN);
-    const CollisionBox reach = segmentBox(origin, direction, 0.0f, length);
+    // A cell whose box the segment misses would answer no. The box comes
+    // from the vector itself, which is the same segment, without waiting for
+    // the division.
+    const float vector[3] = {dx, dy, dz};
+    uint32_t cells[PROBE_MAX_CELLS];
+    const int cellCount = cellsNearSegment(block, segmentBox(origin, vector, 0.0f, 1.0f), cells);
 
     bool hit = false;
     float corners[9] = {};
-    for (int row = block.firstRow; static_cast<float>(row) < block.rowLimit; ++row) {
-        for (int column = block.firstColumn; static_cast<float>(column) < block.columnLimit; ++column) {
-            // A cell whose box the segment misses would answer no.
-            const size_t cell = static_cast<size_t>(row) * collisionGrid.cellsX + column;
-            if (!boxesMeet(reach, collisionGrid.boxes[cell]))
-                continue;
-            CollisionModel3D& model = *collisionGrid.models[cell];
-            if (!model.rayCollision(origin, direction, true, 0.0f, length))
-                continue;
-            // A later cell's hit replaces an earlier one, nearer or not.
-            hit = true;
-            float point[3];
-            model.getCollisionPoint(point, true);
-            x = point[0];
-            y = point[1];
-            z = point[2];
-            model.getCollidingTriangles(corners, nullptr, true);
-        }
+    for (int i = 0; i < cellCount; ++i) {
+        CollisionModel3D& model = *collisionGrid.models[cells[i]];
+        if (!model.rayCollision(origin, direction, true, 0.0f, length))
+            continue;
+        // A later cell's hit replaces an earlier one, nearer or not.
+        hit = true;
+        float point[3];
+        model.getCollisionPoint(point, true);
+        x = point[0];
+        y = point[1];
+        z = point[2];
+        model.getCollidingTriangles(corners, nullptr, true);
     }
     if (!hit) {
         slopeAngleX = 0.0f;
@@ -109,20 +139,17 @@ GroundHit probeGroundBelow(float x, float y, float z, float drop)
     const float up[3] = {0.0f, 1.0f, 0.0f};
     const CellBlock block = probeCellBlock(x, z, SHADOW_CELL_MARGIN);
     const CollisionBox reach = segmentBox(origin, up, 0.0f, drop);
-    for (int row = block.firstRow; static_cast<float>(row) < block.rowLimit; ++row) {
-        for (int column = block.firstColumn; static_cast<float>(column) < block.columnLimit; ++column) {
-            const size_t cell = static_cast<size_t>(row) * collisionGrid.cellsX + column;
-            if (!boxesMeet(reach, collisionGrid.boxes[cell]))
-                continue;
-            CollisionModel3D& model = *collisionGrid.models[cell];
-            // Any crossed triangle will do for a shadow; a later cell's hit
-            // replaces an earlier one.
-            if (!model.rayCollision(origin, up, false, 0.0f, drop))
-                continue;
-            result.hit = true;
-            model.getCollisionPoint(result.point, true);
-            model.getCollidingTriangles(result.triangle, nullptr, true);
-        }
+    uint32_t cells[PROBE_MAX_CELLS];
+    const int cellCount = cellsNearSegment(block, reach, cells);
+    for (int i = 0; i < cellCount; ++i) {
+        CollisionModel3D& model = *collisionGrid.models[cells[i]];
+        // Any crossed triangle will do for a shadow; a later cell's hit
+        // replaces an earlier one.
+        if (!model.rayCollision(origin, up, false, 0.0f, drop))
+            continue;
+        result.hit = true;
+        model.getCollisionPoint(result.point, true);
+        model.getCollidingTriangles(result.triangle, nullptr, true);
     }
     return result;
 }

@@ -1,6 +1,10 @@
 // Segment probes against the collision grid.
 #pragma once
 
+#include <cstdint>
+
+#include "game/collision_box.h"
+
 extern float slopeAngleX;
 extern float slopeAngleZ;
 
@@ -20,6 +24,13 @@ struct CellBlock {
 // The block of cells within `margin` cells of the point (x, z), clipped to the
 // grid.
 CellBlock probeCellBlock(float x, float z, int margin);
+
+constexpr int PROBE_MAX_CELLS = (2 * PROBE_CELL_MARGIN + 1) * (2 * PROBE_CELL_MARGIN + 1);
+
+// The cells of the block, in visiting order, whose models' boxes `reach` (a
+// segment's box) meets: the only ones that can answer a ray query on that
+// segment. Returns how many were written, at most PROBE_MAX_CELLS.
+int cellsNearSegment(const CellBlock& block, const CollisionBox& reach, uint32_t cells[PROBE_MAX_CELLS]);
 
 // Casts the segment from (x, y, z) along (dx, dy, dz); on a hit moves the
 // point onto the surface and sets the slope angles.

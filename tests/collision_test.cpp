@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -545,6 +546,37 @@ TEST(CollisionModel, EmptyModelNeverHits)
     float corners[9];
     EXPECT_FALSE(model->getCollisionPoint(point, true));
     EXPECT_FALSE(model->getCollidingTriangles(corners, nullptr, true));
+}
+
+TEST(CollisionModel, BrokenCornersDoNotDisturbTheOtherTriangles)
+{
+    // A modded level can carry NaN or infinite positions; the tree must still
+    // build, those triangles never hit, and the others answer as before.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<Triangle> triangles;
+    for (int i = 0; i < 40; ++i) {
+        const float x = static_cast<float>(i % 8) * 10.0f;
+        const float z = static_cast<float>(i / 8) * 10.0f;
+        triangles.push_back(makeTriangle(x, 0, z, x, 0, z + 10, x + 10, 0, z));
+        triangles.push_back(makeTriangle(nan, 1, z, x, nan, z, x, 1, nan));
+        triangles.push_back(makeTriangle(-inf, 2, z, inf, 2, z, x, 2, inf));
+        triangles.push_back(makeTriangle(nan, nan, nan, nan, nan, nan, nan, nan, nan));
+    }
+    const std::unique_ptr<CollisionModel3D> model = buildModel(triangles);
+    const float down[3] = {0.0f, -1.0f, 0.0f};
+    for (int i = 0; i < 40; ++i) {
+        const float origin[3] = {static_cast<float>(i % 8) * 10.0f + 2.0f, 5.0f, static_cast<float>(i / 8) * 10.0f + 2.0f};
+        float point[3];
+        ASSERT_TRUE(model->rayCollision(origin, down, true, 0.0f, 10.0f));
+        model->getCollisionPoint(point, true);
+        EXPECT_EQ(point[1], 0.0f);
+    }
+    const float nowhere[3] = {nan, 5.0f, 0.0f};
+    EXPECT_FALSE(model->rayCollision(nowhere, down, true, 0.0f, 10.0f));
+    const float sideways[3] = {1.0f, 0.0f, 0.0f};
+    const float low[3] = {-1e30f, 2.0f, 5.0f};
+    EXPECT_FALSE(model->rayCollision(low, sideways, false, 0.0f, inf));
 }
 
 TEST(CollisionModel, RaysThroughTheCornersAndEdgesOfAClosedSurfaceNeverSlipThrough)

@@ -275,16 +275,34 @@ TEST_F(Probes, GroundBelowLooksFromOneUnitAboveOverTheDrop)
         }
     }
 
-    // With two floors in one cell any of them may answer; the point and the
-    // triangle belong together.
-    LmfLevel twoFloors = emptyLevel(1, 1, 2);
-    addFloor(levelRecord(twoFloors, 0, 0, 0), 0.0f, 0.0f, 50.0f, 50.0f, 0.0f);
-    addFloor(levelRecord(twoFloors, 0, 0, 1), 0.0f, 0.0f, 50.0f, 50.0f, 5.0f);
-    buildLevel(twoFloors);
-    const GroundHit ground = probeGroundBelow(20.0f, 10.0f, 30.0f, -30.0f);
-    ASSERT_TRUE(ground.hit);
-    EXPECT_TRUE(ground.point[1] == 0.0f || ground.point[1] == 5.0f);
-    EXPECT_EQ(ground.triangle[1], ground.point[1]);
-    EXPECT_EQ(ground.triangle[4], ground.point[1]);
-    EXPECT_EQ(ground.triangle[7], ground.point[1]);
+}
+
+TEST_F(Probes, GroundBelowLandsOnThePlatformNotTheFloorUnderIt)
+{
+    // Any crossed triangle may answer a shadow's probe, but a shadow drawn on
+    // the floor under a platform would be hidden inside it: the search runs
+    // from near to far. A floor of many triangles, added first, and a
+    // platform over part of it, in small pieces and in one.
+    LmfLevel file = emptyLevel(1, 1, 2);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j)
+            addFloor(levelRecord(file, 0, 0, 0), i * 10.0f, j * 10.0f, i * 10.0f + 10.0f, j * 10.0f + 10.0f, 0.0f);
+    for (int i = 0; i < 4; ++i)
+        addFloor(levelRecord(file, 0, 0, 1), 10.0f + i * 5.0f, 10.0f, 15.0f + i * 5.0f, 30.0f, 5.0f);
+    addFloor(levelRecord(file, 0, 0, 1), 35.0f, 35.0f, 45.0f, 45.0f, 3.0f);
+    buildLevel(file);
+    struct Case {
+        float x, z;
+        float ground;
+    };
+    const Case cases[] = {{12.0f, 12.0f, 5.0f}, {27.5f, 21.0f, 5.0f}, {40.0f, 40.0f, 3.0f}, {5.0f, 40.0f, 0.0f}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.x);
+        const GroundHit ground = probeGroundBelow(test.x, 10.0f, test.z, -30.0f);
+        ASSERT_TRUE(ground.hit);
+        EXPECT_EQ(ground.point[1], test.ground);
+        EXPECT_EQ(ground.triangle[1], test.ground);
+        EXPECT_EQ(ground.triangle[4], test.ground);
+        EXPECT_EQ(ground.triangle[7], test.ground);
+    }
 }
