@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <unistd.h>
 
 namespace {
 
@@ -187,7 +188,10 @@ void IniDocument::save(const char* path) const
 {
     if (!fitsPath(path))
         return;
-    std::FILE* file = std::fopen(path, "w");
+    // Written beside the target and renamed over it, so a crash or a full
+    // disk part way through leaves the old file whole instead of cut short.
+    const std::string temporary = std::string(path) + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "w");
     if (!file)
         return;
 
@@ -225,7 +229,12 @@ void IniDocument::save(const char* path) const
         if (i + 1 < sectionCount)
             std::fputs("\n", file);
     }
-    std::fclose(file);
+    bool failed = std::ferror(file) != 0;
+    failed = std::fflush(file) != 0 || failed;
+    failed = fsync(fileno(file)) != 0 || failed;
+    failed = std::fclose(file) != 0 || failed;
+    if (failed || std::rename(temporary.c_str(), path) != 0)
+        std::remove(temporary.c_str());
 }
 
 void IniDocument::clear() { entries.clear(); }
