@@ -55,6 +55,17 @@ inline Float4 loadRow(const float row[LANES])
     return value;
 }
 
+// Makes the compiler round a product before it is used, so that it is never
+// fused into a multiply-add: the edge functions below rely on q.x p.y - q.y p.x
+// being exactly the negation of p.x q.y - p.y q.x, which a fused one is not.
+inline Float4 rounded(Float4 product)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __asm__("" : "+x"(product));
+#endif
+    return product;
+}
+
 // The exact sign of the edge function q.x p.y - q.y p.x of a projected edge:
 // products of floats are exact in double.
 inline double exactEdgeFunction(float px, float py, float qx, float qy)
@@ -94,9 +105,9 @@ unsigned crossedLanes(const Ray& ray, const TrianglePacket& packet)
         py[corner] = y - ray.shearY * z;
     }
     // Edges b -> c, c -> a and a -> b.
-    const Float4 u = px[2] * py[1] - py[2] * px[1];
-    const Float4 v = px[0] * py[2] - py[0] * px[2];
-    const Float4 w = px[1] * py[0] - py[1] * px[0];
+    const Float4 u = rounded(px[2] * py[1]) - rounded(py[2] * px[1]);
+    const Float4 v = rounded(px[0] * py[2]) - rounded(py[0] * px[2]);
+    const Float4 w = rounded(px[1] * py[0]) - rounded(py[1] * px[0]);
     // Written so that NaN fails.
     const unsigned inside =
         laneBits(((u > 0.0f) & (v > 0.0f) & (w > 0.0f)) | ((u < 0.0f) & (v < 0.0f) & (w < 0.0f)));
