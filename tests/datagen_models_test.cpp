@@ -17,27 +17,15 @@
 #include "assets/tmf.h"
 #include "render/matrix.h"
 
+#include "generated_data.h"
+
 namespace {
 
-const std::string DATA_DIR = std::string(ZEPHYRO_RUN_DIR) + "/Data/";
-
-std::vector<uint8_t> readFile(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return bytes;
-    uint8_t buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    std::fclose(file);
-    return bytes;
-}
+const std::string& DATA_DIR = GENERATED_DATA_DIR;
 
 TmfModel loadModel(const std::string& name)
 {
-    const std::vector<uint8_t> bytes = readFile(DATA_DIR + name);
+    const std::vector<uint8_t> bytes = readBinaryFile(DATA_DIR + name);
     TmfModel model;
     std::string error;
     EXPECT_TRUE(readTmf(bytes.data(), bytes.size(), name.c_str(), model, error)) << error;
@@ -46,7 +34,7 @@ TmfModel loadModel(const std::string& name)
 
 AniFile loadCharacterAnimation()
 {
-    const std::vector<uint8_t> bytes = readFile(DATA_DIR + "Characters/Kivra.ani");
+    const std::vector<uint8_t> bytes = readBinaryFile(DATA_DIR + "Characters/Kivra.ani");
     AniFile ani;
     std::string error;
     EXPECT_TRUE(readAni(bytes.data(), bytes.size(), "Kivra.ani", ani, error)) << error;

@@ -14,23 +14,11 @@
 #include "assets/lmf.h"
 #include "assets/mdf.h"
 
+#include "generated_data.h"
+
 namespace {
 
-const std::string DATA_DIR = std::string(ZEPHYRO_RUN_DIR) + "/Data/";
-
-std::vector<uint8_t> readFile(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return bytes;
-    uint8_t buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    std::fclose(file);
-    return bytes;
-}
+const std::string& DATA_DIR = GENERATED_DATA_DIR;
 
 struct Rgba {
     int width = 0;
@@ -65,7 +53,7 @@ class GeneratedLevel : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const std::vector<uint8_t> bytes = readFile(DATA_DIR + "Levels/TestZone/Act1.lmf");
+        const std::vector<uint8_t> bytes = readBinaryFile(DATA_DIR + "Levels/TestZone/Act1.lmf");
         std::string error;
         parsed = readLmf(bytes.data(), bytes.size(), "Act1.lmf", level, error);
         parseError = error;
@@ -282,7 +270,7 @@ TEST(GeneratedData, MenuFilesListNamesTheFontCanShow)
         bool flags;
     };
     for (const MenuFile& file : {MenuFile{"Characters.mdf", 2, false}, MenuFile{"Zones.mdf", 20, true}}) {
-        const std::vector<uint8_t> bytes = readFile(DATA_DIR + "Title/" + file.name);
+        const std::vector<uint8_t> bytes = readBinaryFile(DATA_DIR + "Title/" + file.name);
         for (size_t i = 0; i < bytes.size(); ++i) {
             if (bytes[i] == '\n') {
                 ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << file.name << ": every line ends in CR LF";
