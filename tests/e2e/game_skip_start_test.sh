@@ -25,23 +25,34 @@ difference()
         awk -v n=$((640 * 480)) '{ printf "%.4f", $1 / n }'
 }
 
+# is_above VALUE LIMIT: true when VALUE > LIMIT.
+is_above() { awk -v v="$1" -v l="$2" 'BEGIN { exit !(v > l) }'; }
+
 e2e_start_game
 e2e_wait_window
-sleep 1.5
-capture first
-mean=$(brightness first)
+# A slow (sanitizer, loaded) build may still be loading: wait for the first
+# drawn frame rather than for a fixed time. The intro would stay near black.
+for _ in $(seq 1 40); do
+    sleep 0.5
+    capture first
+    mean=$(brightness first)
+    is_above "$mean" 0.2 && break
+done
 e2e_log "first picture: mean brightness $mean"
-awk -v m="$mean" 'BEGIN { exit !(m > 0.2) }' || e2e_fail "the first picture should be the game, mean brightness $mean"
+is_above "$mean" 0.2 || e2e_fail "the first picture should be the game, mean brightness $mean"
 
 # Return pressed while Up is still held: without the pause the player would
 # keep running between the two captures.
 xdotool windowfocus --sync "$GAME_WINDOW"
 xdotool keydown Up
-sleep 1.0
-capture running
-moved=$(difference first running)
+for _ in $(seq 1 20); do
+    sleep 0.5
+    capture running
+    moved=$(difference first running)
+    is_above "$moved" 0.05 && break
+done
 e2e_log "running: $moved of the picture changed"
-awk -v d="$moved" 'BEGIN { exit !(d > 0.05) }' || e2e_fail "holding Up should run the player, only $moved changed"
+is_above "$moved" 0.05 || e2e_fail "holding Up should run the player, only $moved changed"
 
 xdotool keydown Return
 sleep 0.2
