@@ -22,20 +22,29 @@ capture()
     convert "$file" -colorspace Gray -format '%[fx:mean]' info:
 }
 
+# expect_dark NAME / expect_scene NAME: polls the window for up to 20 s, so a
+# slow (sanitizer, loaded) build that runs below 60 frames a second still
+# reaches the step; a step that never comes fails.
 expect_dark()
 {
-    local mean
-    mean=$(capture "$1")
+    local mean tries=0
+    while mean=$(capture "$1"); ! awk -v m="$mean" 'BEGIN { exit !(m < 0.08) }'; do
+        [ $tries -lt 40 ] || e2e_fail "$1 should be nearly black, mean brightness $mean"
+        tries=$((tries + 1))
+        sleep 0.5
+    done
     e2e_log "$1: mean brightness $mean"
-    awk -v m="$mean" 'BEGIN { exit !(m < 0.08) }' || e2e_fail "$1 should be nearly black, mean brightness $mean"
 }
 
 expect_scene()
 {
-    local mean
-    mean=$(capture "$1")
+    local mean tries=0
+    while mean=$(capture "$1"); ! awk -v m="$mean" 'BEGIN { exit !(m > 0.12) }'; do
+        [ $tries -lt 40 ] || e2e_fail "$1 should show a scene, mean brightness $mean"
+        tries=$((tries + 1))
+        sleep 0.5
+    done
     e2e_log "$1: mean brightness $mean"
-    awk -v m="$mean" 'BEGIN { exit !(m > 0.12) }' || e2e_fail "$1 should show a scene, mean brightness $mean"
 }
 
 e2e_start_game
@@ -44,12 +53,22 @@ e2e_wait_window
 # Intro 240 frames and logo 180 at 60 frames a second: 7 s, with room to spare.
 sleep 1.5
 expect_dark intro
-sleep 8
+sleep 7
 expect_scene menu
 
+# The logo flight is as bright as the menu and ignores Return; on a slow build
+# it may still be running, so Return is pressed again until the (dark)
+# character list shows, waiting long enough each time that one press that
+# did land is never followed by a second.
 e2e_log "NEW GAME"
-e2e_send_key Return
-sleep 0.5
+for _ in $(seq 1 10); do
+    e2e_send_key Return
+    for _ in $(seq 1 6); do
+        sleep 0.5
+        mean=$(capture characters)
+        awk -v m="$mean" 'BEGIN { exit !(m < 0.08) }' && break 2
+    done
+done
 expect_dark characters
 
 e2e_log "first character"
