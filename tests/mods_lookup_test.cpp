@@ -148,6 +148,27 @@ TEST_F(ModsLookupTest, PathsThatDoNotFitTheBuffersAreNeverCut)
     EXPECT_EQ(std::string(full, sizeof full), std::string(DATA_PATH_MAX, 'D'));
 }
 
+TEST_F(ModsLookupTest, LinksInADataFolderServeFilesButNeverOpenFolders)
+{
+    // A link to a single file is the mod's own choice of file: it is served
+    // under the link's name, and the path handed out stays inside the mods
+    // folder. A link to a folder is not walked into, so a mod cannot pull in
+    // a whole tree from elsewhere.
+    writeFile("outside/Sky.png", "sky");
+    writeFile("outside/Title/Logo.png", "logo");
+    writeFile("mods/Linked/mod.ini", "");
+    std::filesystem::create_directories("mods/Linked/Data/Levels");
+    std::filesystem::create_symlink(absolute("outside/Sky.png"), "mods/Linked/Data/Levels/BG.png");
+    std::filesystem::create_directory_symlink(absolute("outside/Title"), "mods/Linked/Data/Title");
+    addMod("Linked", true);
+
+    EXPECT_EQ(modList[0].overrides.size(), 1u);
+    const std::string served = resolve("Data/Levels/BG.png");
+    EXPECT_EQ(served, absolute("mods/Linked/Data/Levels/BG.png"));
+    EXPECT_EQ(served.rfind(locateModsFolder() + "/", 0), 0u);
+    EXPECT_EQ(resolve("Data/Title/Logo.png"), "Data/Title/Logo.png");
+}
+
 TEST_F(ModsLookupTest, FileSystemErrorsReachTheCallerOrEndTheWalk)
 {
     // A link to itself cannot be followed: reading its status fails.
