@@ -6,6 +6,7 @@
 # property; the input is kept in build-fuzz/artifacts/.
 #
 #   scripts/fuzz.sh [SECONDS_PER_TARGET [TARGET...]]    default: 30 s, all targets
+#   scripts/fuzz.sh replay [TARGET...]                  each known input once
 #
 # FUZZ_RUNS caps the executions per target (default 10 million);
 # FUZZ_SKIP_BUILD=1 runs what is already built; FUZZ_DATA names another Data
@@ -45,6 +46,22 @@ BIN=${FUZZ_BIN:-build-fuzz/tests/fuzz}
 OUT=${FUZZ_OUT:-build-fuzz}
 mkdir -p "$OUT/artifacts" "$OUT/logs"
 status=0
+
+# "replay" runs every seed and regression input through each target once,
+# without mutating: deterministic, so a build fails only on a real regression
+# of a known input, never on a new finding that happens to turn up that run.
+if [ "$SECONDS_PER_TARGET" = "replay" ]; then
+  for target in "${TARGETS[@]}"; do
+    mapfile -t inputs < <(seed_files "$target")
+    echo "fuzz: $target replays ${#inputs[@]} inputs"
+    if ! "$BIN/${target}_fuzz" -rss_limit_mb=2048 -detect_leaks=1 "${inputs[@]}" >"$OUT/logs/$target.log" 2>&1; then
+      echo "fuzz: $target FAILED, see $OUT/logs/$target.log" >&2
+      tail -n 40 "$OUT/logs/$target.log" >&2
+      status=1
+    fi
+  done
+  exit $status
+fi
 for target in "${TARGETS[@]}"; do
   seeds=$OUT/seeds/$target
   work=$OUT/corpus/$target

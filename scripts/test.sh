@@ -10,7 +10,9 @@ bash scripts/setup.sh
 bash scripts/build.sh
 (cd build && ctest --output-on-failure -j2)
 
-# Every test again under the sanitizers, then each fuzz target for 30 s on
-# its seeds, so a reader that regresses fails the run.
+# Every test again under the sanitizers, then every seed and regression input
+# through each fuzz target, so a reader that regresses fails the run. (Longer,
+# mutating runs: scripts/fuzz.sh SECONDS; their findings become regression
+# inputs.)
 bash scripts/sanitize.sh
-bash scripts/fuzz.sh 30
+bash scripts/fuzz.sh replay
