@@ -5,12 +5,6 @@
 # modconfig.ini.
 source "$(dirname "$0")/lib.sh"
 
-# Until the model loader exists nothing reports a missing file.
-if e2e_is_placeholder assets/model.cpp; then
-    echo "skipped: the model loader is still a placeholder"
-    exit 77
-fi
-
 e2e_use_xvfb "$@"
 e2e_make_run_dir empty
 mkdir "$RUN_DIR/mods"

@@ -203,14 +203,6 @@ e2e_dismiss_error_box()
     return 0
 }
 
-# e2e_is_placeholder SOURCE: true while that source file (relative to the
-# source tree) is still a stand-in for a subsystem that has not landed.
-e2e_is_placeholder()
-{
-    local source="${ZEPHYRO_SOURCE_DIR:?}/$1"
-    [ -f "$source" ] && head -n 1 "$source" | grep -q Placeholder
-}
-
 # e2e_expect_mod_config: after an exit, with an empty mods/ made before the
 # start, modconfig.ini must have been written.
 e2e_expect_mod_config()
