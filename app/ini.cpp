@@ -59,8 +59,11 @@ void IniDocument::load(const char* path)
         atEnd = (c == EOF);
         if (line.empty())
             continue;
-        // Overlong lines are ignored whole, so their tail never reads as a line of its own.
-        if (line.size() > static_cast<size_t>(INI_LINE_MAX))
+        // Overlong lines are ignored whole, so their tail never reads as a line
+        // of its own. A last line without its line feed is measured as if it
+        // had one: saved, it gets one, and must still fit.
+        const size_t measured = line.size() + (line.back() == '\n' ? 0 : 1);
+        if (measured > static_cast<size_t>(INI_LINE_MAX))
             continue;
         const char* text = line.c_str();
         if (text[0] == '#')

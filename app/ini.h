@@ -21,7 +21,8 @@ struct IniEntry {
     uint8_t kind;
 };
 
-// Limits: a line over INI_LINE_MAX bytes is ignored whole; a key over 63
+// Limits: a line over INI_LINE_MAX bytes, its line feed counted (also when
+// the last line lacks one), is ignored whole; a key over 63
 // characters is ignored on load and refused by the setters (which then return
 // 0), as is a section name over 31 characters (on load, the header and every
 // key line below it up to the next header are ignored); a comment text over

@@ -81,6 +81,10 @@ TEST_F(IniFiles, LoadTurnsLinesIntoEntries)
             {{"A", 1, "x", "1"}, {"B", 1, "z", "3"}}},
         {"255-byte line fits, 256 is ignored whole", "K=" + value252 + "\nL=" + value253 + "\nM=1\n",
             {{"", 0, "K", value252}, {"", 0, "M", "1"}}},
+        // Counted with the line feed it would be written back with, so that
+        // every entry read also fits when saved and read again.
+        {"last line without LF counts its missing LF", "K=" + value252 + "\nL=" + value253,
+            {{"", 0, "K", value252}}},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.what);
