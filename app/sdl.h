@@ -18,6 +18,14 @@ inline void readPixelSizeEvent(const SDL_Event& event, int* width, int* height)
     *height = event.window.data2;
 }
 inline SDL_Keycode keyCodeOf(const SDL_Event& event) { return event.key.key; }
+// A key-down event as the keyboard would send it (tests push these).
+inline SDL_Event keyDownEvent(SDL_Keycode key)
+{
+    SDL_Event event = {};
+    event.type = SDL_EVENT_KEY_DOWN;
+    event.key.key = key;
+    return event;
+}
 
 #else
 
@@ -100,5 +108,12 @@ inline void readPixelSizeEvent(const SDL_Event& event, int* width, int* height)
         SDL_GL_GetDrawableSize(window, width, height);
 }
 inline SDL_Keycode keyCodeOf(const SDL_Event& event) { return event.key.keysym.sym; }
+inline SDL_Event keyDownEvent(SDL_Keycode key)
+{
+    SDL_Event event = {};
+    event.type = SDL_EVENT_KEY_DOWN;
+    event.key.keysym.sym = key;
+    return event;
+}
 
 #endif

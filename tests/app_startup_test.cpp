@@ -20,13 +20,7 @@ namespace fs = std::filesystem;
 
 void pushKey(SDL_Keycode key)
 {
-    SDL_Event event = {};
-    event.type = SDL_EVENT_KEY_DOWN;
-#if ZEPHYRO_HAVE_SDL3
-    event.key.key = key;
-#else
-    event.key.keysym.sym = key;
-#endif
+    SDL_Event event = keyDownEvent(key);
     SDL_PushEvent(&event);
 }
 
