@@ -54,8 +54,8 @@ constexpr int KEY_Z = 29;
 constexpr int KEY_X = 27;
 // Allowed growth of the heap in use after the warm-up. The fixed part is the
 // GL driver's: its pools for a frame's geometry grow, once, to the largest
-// frame drawn so far (5 MB in one step over 20,000 frames here). A leak of
-// 1 KB a frame exceeds it within 20,000 frames; LeakSanitizer reports
+// frame drawn so far (5 MB in one step over 20,000 frames here). Over a
+// 20,000-frame run a leak of 2 KB a frame exceeds it; LeakSanitizer reports
 // unreachable blocks of any size.
 constexpr double ALLOWED_BYTES_PER_FRAME = 128.0;
 constexpr double SLACK_BYTES = 16.0 * 1024.0 * 1024.0;
