@@ -33,6 +33,11 @@ void loadTexture(TextureSlot& slot, const char* name, bool mipmaps)
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     if (!pixels)
         return;
+    // Some headers (a bare "P5") decode to an image without pixels.
+    if (width <= 0 || height <= 0) {
+        stbi_image_free(pixels);
+        return;
+    }
 
     // Only a successful decode replaces the slot, and the texture it held is
     // deleted first, so reloading the menu font on F2 and F4 leaks nothing.

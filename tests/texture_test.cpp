@@ -171,7 +171,10 @@ TEST_F(TextureTest, AFailedLoadLeavesTheSlotAsItWas)
     data_.write("Data/Test/Good.png", solidPng(4, 2, 10));
     data_.write("Data/Test/Garbage.png", {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5});
     data_.write("Data/Test/Empty.png", {});
-    const char* failures[] = {"Data/Test/Missing.png", "Data/Test/Garbage.png", "Data/Test/Empty.png"};
+    // A bare PGM header: the decoder takes it for an image 0 pixels wide.
+    data_.write("Data/Test/NoPixels.png", {'P', '5'});
+    const char* failures[] = {"Data/Test/Missing.png", "Data/Test/Garbage.png", "Data/Test/Empty.png",
+                              "Data/Test/NoPixels.png"};
 
     TextureSlot emptySlot;
     TextureSlot loadedSlot;

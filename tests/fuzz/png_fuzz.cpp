@@ -15,9 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int height = 0;
     int channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
-    if (!pixels)
+    // The loader refuses an image without pixels (a bare "P5" header decodes
+    // to one) as it refuses a failed decode.
+    if (!pixels || width <= 0 || height <= 0) {
+        stbi_image_free(pixels);
         return 0;
-    FUZZ_CHECK(width > 0 && height > 0);
+    }
     // Every pixel of the RGBA result is there to read, as the upload reads it.
     volatile uint32_t sum = 0;
     const size_t bytes = size_t{4} * static_cast<size_t>(width) * static_cast<size_t>(height);
