@@ -1,8 +1,8 @@
 // Any bytes as a PNG texture, decoded as the texture loader does: from memory,
-// four channels asked for. The decoder is compiled into this target (rather
-// than taken from the system's prebuilt copy) so that it is instrumented.
-#define STB_IMAGE_IMPLEMENTATION
+// four channels asked for. The decoder is compiled into this target
+// (stb_image_impl.cpp) rather than taken from the system's prebuilt copy.
 #include <climits>
+#include <cstdint>
 #include <stb_image.h>
 
 #include "tests/fuzz/fuzz_check.h"
