@@ -1,10 +1,9 @@
 #include "assets/texture.h"
 
-#include <climits>
-#include <stb_image.h>
 #include <string>
 #include <vector>
 
+#include "assets/image_decode.h"
 #include "modding/data_file.h"
 #include "render/texture_upload.h"
 
@@ -24,29 +23,19 @@ void loadTexture(TextureSlot& slot, const char* name, bool mipmaps)
 {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!readDataFile(name, bytes, error) || bytes.size() > INT_MAX)
+    if (!readDataFile(name, bytes, error))
         return;
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    // Four channels asked for: grey, RGB and palette images all come back RGBA.
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
-    if (!pixels)
+    RgbaImage image;
+    if (!decodeRgbaImage(bytes.data(), bytes.size(), image))
         return;
-    // Some headers (a bare "P5") decode to an image without pixels.
-    if (width <= 0 || height <= 0) {
-        stbi_image_free(pixels);
-        return;
-    }
 
     // Only a successful decode replaces the slot, and the texture it held is
     // deleted first, so reloading the menu font on F2 and F4 leaks nothing.
     releaseTexture(slot);
     slot = std::make_unique<Texture>();
-    slot->width = width;
-    slot->height = height;
-    slot->glName = uploadTexture(pixels, width, height, mipmaps);
-    stbi_image_free(pixels);
+    slot->width = image.width;
+    slot->height = image.height;
+    slot->glName = uploadTexture(image.pixels.data(), image.width, image.height, mipmaps);
 }
 
 void releaseTexture(TextureSlot& slot)

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "assets/image_decode.h"
+
 struct Texture {
     uint32_t glName = 0;
     int32_t width = 0;
@@ -30,8 +32,9 @@ extern TextureSlot textures[TEXTURE_SLOTS];
 extern TextureSlot levelTextures[LEVEL_TEXTURE_SLOTS];
 
 // Needs a current OpenGL context. On success the slot's previous texture is
-// deleted and replaced; a file that cannot be read or decoded leaves the slot
-// exactly as it was. The new texture stays bound.
+// deleted and replaced; a file that cannot be read or decoded, or whose image
+// is wider or higher than TEXTURE_SIDE_MAX, leaves the slot exactly as it
+// was. The new texture stays bound.
 void loadTexture(TextureSlot& slot, const char* name, bool mipmaps);
 void releaseTexture(TextureSlot& slot);
 void loadMenuTextTexture();

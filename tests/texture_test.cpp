@@ -173,8 +173,9 @@ TEST_F(TextureTest, AFailedLoadLeavesTheSlotAsItWas)
     data_.write("Data/Test/Empty.png", {});
     // A bare PGM header: the decoder takes it for an image 0 pixels wide.
     data_.write("Data/Test/NoPixels.png", {'P', '5'});
-    const char* failures[] = {"Data/Test/Missing.png", "Data/Test/Garbage.png", "Data/Test/Empty.png",
-                              "Data/Test/NoPixels.png"};
+    data_.write("Data/Test/TooWide.png", solidPng(TEXTURE_SIDE_MAX + 1, 1, 10));
+    const char* failures[] = {"Data/Test/Missing.png",  "Data/Test/Garbage.png", "Data/Test/Empty.png",
+                              "Data/Test/NoPixels.png", "Data/Test/TooWide.png"};
 
     TextureSlot emptySlot;
     TextureSlot loadedSlot;
