@@ -1,4 +1,4 @@
-// Image file bytes to RGBA8 pixels, the way every texture is read.
+// PNG file bytes to RGBA8 pixels, the way every texture is read.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +16,7 @@ struct RgbaImage {
     std::vector<uint8_t> pixels; // rows top to bottom, 4 bytes a pixel
 };
 
-// PNG, or any other format the decoder knows. False, with `image` untouched,
-// for bytes it cannot read, an image without pixels, or one wider or higher
-// than TEXTURE_SIDE_MAX.
+// PNG only. False, with `image` untouched, for anything else, bytes the
+// decoder cannot read, an image without pixels, or one wider or higher than
+// TEXTURE_SIDE_MAX.
 bool decodeRgbaImage(const uint8_t* bytes, size_t size, RgbaImage& image);

@@ -171,11 +171,12 @@ TEST_F(TextureTest, AFailedLoadLeavesTheSlotAsItWas)
     data_.write("Data/Test/Good.png", solidPng(4, 2, 10));
     data_.write("Data/Test/Garbage.png", {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5});
     data_.write("Data/Test/Empty.png", {});
-    // A bare PGM header: the decoder takes it for an image 0 pixels wide.
-    data_.write("Data/Test/NoPixels.png", {'P', '5'});
+    // Decodable, but not PNG: the decoder's other readers are not trusted.
+    const char pgm[] = "P5 2 2 255\n\x10\x20\x30\x40";
+    data_.write("Data/Test/Pgm.png", std::vector<uint8_t>(pgm, pgm + sizeof pgm - 1));
     data_.write("Data/Test/TooWide.png", solidPng(TEXTURE_SIDE_MAX + 1, 1, 10));
-    const char* failures[] = {"Data/Test/Missing.png",  "Data/Test/Garbage.png", "Data/Test/Empty.png",
-                              "Data/Test/NoPixels.png", "Data/Test/TooWide.png"};
+    const char* failures[] = {"Data/Test/Missing.png", "Data/Test/Garbage.png", "Data/Test/Empty.png",
+                              "Data/Test/Pgm.png", "Data/Test/TooWide.png"};
 
     TextureSlot emptySlot;
     TextureSlot loadedSlot;
