@@ -200,6 +200,14 @@ TEST_F(Soak, RandomInputAcrossTitleAndGame)
     int warmUpFrame = -1;
     std::vector<MemorySample> samples;
     const int arrows[4] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN};
+    // The first F4 of a pair, with chance p, unless a pair is under way.
+    auto startFullScreenPair = [&](double p) {
+        if (fullScreenFramesLeft != 0 || !chance(p))
+            return;
+        pushKey(SDLK_F4);
+        ++f4Presses;
+        fullScreenFramesLeft = 20 + static_cast<int>(random() % 100);
+    };
     const auto started = std::chrono::steady_clock::now();
 
     for (int frame = 0; frame < frames; ++frame) {
@@ -225,11 +233,7 @@ TEST_F(Soak, RandomInputAcrossTitleAndGame)
             }
             if (chance(0.15))
                 keys[KEY_START] = 1;
-            if (fullScreenFramesLeft == 0 && chance(0.004)) {
-                pushKey(SDLK_F4);
-                ++f4Presses;
-                fullScreenFramesLeft = 20 + static_cast<int>(random() % 100);
-            }
+            startFullScreenPair(0.004);
             if (titleState == TITLE_IDLE || titleFrames > 1500 || chance(0.0005)) {
                 pushKey(SDLK_F2);
                 ++f2Presses;
@@ -251,11 +255,7 @@ TEST_F(Soak, RandomInputAcrossTitleAndGame)
                 keys[KEY_Z] = 1;
             if (chance(0.003))
                 keys[KEY_START] = 1;
-            if (fullScreenFramesLeft == 0 && chance(0.002)) {
-                pushKey(SDLK_F4);
-                ++f4Presses;
-                fullScreenFramesLeft = 20 + static_cast<int>(random() % 100);
-            }
+            startFullScreenPair(0.002);
             if (chance(0.0025)) {
                 pushKey(SDLK_F2);
                 ++f2Presses;

@@ -25,27 +25,18 @@ capture()
 # expect_dark NAME / expect_scene NAME: polls the window for up to 20 s, so a
 # slow (sanitizer, loaded) build that runs below 60 frames a second still
 # reaches the step; a step that never comes fails.
-expect_dark()
+expect_brightness()
 {
-    local mean tries=0
-    while mean=$(capture "$1"); ! awk -v m="$mean" 'BEGIN { exit !(m < 0.08) }'; do
-        [ $tries -lt 40 ] || e2e_fail "$1 should be nearly black, mean brightness $mean"
+    local name=$1 test=$2 what=$3 mean tries=0
+    while mean=$(capture "$name"); ! awk -v m="$mean" "BEGIN { exit !($test) }"; do
+        [ $tries -lt 40 ] || e2e_fail "$name should $what, mean brightness $mean"
         tries=$((tries + 1))
         sleep 0.5
     done
-    e2e_log "$1: mean brightness $mean"
+    e2e_log "$name: mean brightness $mean"
 }
-
-expect_scene()
-{
-    local mean tries=0
-    while mean=$(capture "$1"); ! awk -v m="$mean" 'BEGIN { exit !(m > 0.12) }'; do
-        [ $tries -lt 40 ] || e2e_fail "$1 should show a scene, mean brightness $mean"
-        tries=$((tries + 1))
-        sleep 0.5
-    done
-    e2e_log "$1: mean brightness $mean"
-}
+expect_dark() { expect_brightness "$1" "m < 0.08" "be nearly black"; }
+expect_scene() { expect_brightness "$1" "m > 0.12" "show a scene"; }
 
 e2e_start_game
 e2e_wait_window
