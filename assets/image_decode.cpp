@@ -27,7 +27,7 @@ bool decodeRgbaImage(const uint8_t* bytes, size_t size, RgbaImage& image)
     stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height, &channels, 4);
     if (!pixels)
         return false;
-    if (width <= 0 || height <= 0 || width > TEXTURE_SIDE_MAX || height > TEXTURE_SIDE_MAX) {
+    if (width <= 0 || height <= 0) {
         stbi_image_free(pixels);
         return false;
     }

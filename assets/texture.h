@@ -32,9 +32,8 @@ extern TextureSlot textures[TEXTURE_SLOTS];
 extern TextureSlot levelTextures[LEVEL_TEXTURE_SLOTS];
 
 // Needs a current OpenGL context. On success the slot's previous texture is
-// deleted and replaced; a file that cannot be read or decoded, or whose image
-// is wider or higher than TEXTURE_SIDE_MAX, leaves the slot exactly as it
-// was. The new texture stays bound.
+// deleted and replaced; a file that cannot be read, or that decodeRgbaImage
+// refuses, leaves the slot exactly as it was. The new texture stays bound.
 void loadTexture(TextureSlot& slot, const char* name, bool mipmaps);
 void releaseTexture(TextureSlot& slot);
 void loadMenuTextTexture();
