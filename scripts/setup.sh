@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libembree-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick x11-apps x11-utils
+  xfonts-base
 )
 
 missing=()

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Proves that the README's two commands work on a fresh Debian 12 machine:
+# builds a minimal bookworm root with debootstrap under build/fresh-check/,
+# copies a clean clone of the current commit into it and runs, as root in a
+# chroot, the test command (scripts/test.sh, which installs the packages
+# through scripts/setup.sh) and then the run command's build step
+# (scripts/build.sh). Prints the result and the time taken. Slow (the whole
+# package install and test suite); not part of CI. Needs root.
+#
+#   bash scripts/fresh-check.sh [--help]
+#
+# The debootstrapped base is kept and reused (build/fresh-check/base); every
+# run starts from a new copy of it and a new clone. Downloaded packages are
+# kept in build/fresh-check/apt-cache so a rerun need not fetch them again;
+# they are still installed from scratch.
+set -euo pipefail
+
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
+  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+  exit 0
+fi
+if [ $# -gt 0 ]; then
+  echo "fresh-check.sh: unknown argument '$1' (see --help)" >&2
+  exit 64
+fi
+if [ "$(id -u)" -ne 0 ]; then
+  echo "fresh-check.sh: needs root (debootstrap, mount and chroot)" >&2
+  exit 1
+fi
+
+cd "$(dirname "$0")/.."
+SOURCE_DIR=$(pwd)
+CHECK_DIR="$SOURCE_DIR/build/fresh-check"
+BASE="$CHECK_DIR/base"
+ROOT="$CHECK_DIR/root"
+CACHE="$CHECK_DIR/apt-cache"
+LOG="$CHECK_DIR/fresh-check.log"
+# The mirror this machine's own sources name; Debian's archive otherwise.
+MIRROR=$(sed -n 's/^URIs: *\(http[^ ]*\/debian\)$/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
+MIRROR=${MIRROR:-http://deb.debian.org/debian}
+PROJECT_IN_ROOT=/root/zephyro
+
+START=$(date +%s)
+elapsed() { local s=$(( $(date +%s) - START )); printf '%dm%02ds' $((s / 60)) $((s % 60)); }
+step() { echo "[fresh-check $(elapsed)] $*"; }
+
+if ! command -v debootstrap >/dev/null 2>&1; then
+  step "installing debootstrap"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends debootstrap
+fi
+
+MOUNTED=()
+unmount_all()
+{
+  local i
+  for ((i = ${#MOUNTED[@]} - 1; i >= 0; i--)); do
+    umount "${MOUNTED[$i]}" 2>/dev/null || umount -l "${MOUNTED[$i]}" 2>/dev/null || \
+      echo "fresh-check.sh: could not unmount ${MOUNTED[$i]}" >&2
+  done
+  MOUNTED=()
+}
+trap unmount_all EXIT
+trap 'exit 130' INT TERM
+
+mount_in_root()
+{
+  local target="$ROOT$1"
+  shift
+  mkdir -p "$target"
+  mount "$@" "$target"
+  MOUNTED+=("$target")
+}
+
+mkdir -p "$CHECK_DIR" "$CACHE"
+
+# A mount left over from a run that was killed outright would make the copy
+# below reach into the host's /dev or /proc: refuse instead.
+if [ -d "$ROOT" ] && findmnt -rn -o TARGET | grep -q "^$ROOT/"; then
+  echo "fresh-check.sh: something is still mounted under $ROOT; unmount it first" >&2
+  exit 1
+fi
+
+if [ ! -x "$BASE/bin/bash" ] || [ ! -f "$BASE/.fresh-check-complete" ]; then
+  step "debootstrap bookworm (minbase) from $MIRROR into $BASE"
+  rm -rf --one-file-system "$BASE"
+  debootstrap --variant=minbase bookworm "$BASE" "$MIRROR" >"$CHECK_DIR/debootstrap.log" 2>&1 || {
+    echo "fresh-check.sh: debootstrap failed; see $CHECK_DIR/debootstrap.log" >&2
+    tail -n 20 "$CHECK_DIR/debootstrap.log" >&2
+    exit 1
+  }
+  # The sources a Debian 12 installation has: the release, its updates and
+  # the security archive.
+  cat >"$BASE/etc/apt/sources.list" <<EOF
+deb $MIRROR bookworm main
+deb $MIRROR bookworm-updates main
+deb ${MIRROR%/debian}/debian-security bookworm-security main
+EOF
+  touch "$BASE/.fresh-check-complete"
+else
+  step "reusing the debootstrapped base $BASE"
+fi
+
+step "fresh copy of the base and a clean clone of $(git rev-parse --short HEAD)"
+rm -rf --one-file-system "$ROOT"
+cp -a "$BASE" "$ROOT"
+rm -f "$ROOT/.fresh-check-complete"
+cp /etc/resolv.conf "$ROOT/etc/resolv.conf"
+git clone -q --no-local "$SOURCE_DIR" "$ROOT$PROJECT_IN_ROOT"
+git -C "$ROOT$PROJECT_IN_ROOT" checkout -q --detach "$(git rev-parse HEAD)"
+
+mount_in_root /proc -t proc proc
+mount_in_root /sys -t sysfs sysfs
+mount_in_root /dev --bind /dev
+mount --make-rprivate "$ROOT/dev"
+mount_in_root /dev/pts --bind /dev/pts
+mount_in_root /dev/shm -t tmpfs -o mode=1777 tmpfs
+mount_in_root /var/cache/apt/archives --bind "$CACHE"
+
+# run_in_root net|nonet COMMAND: COMMAND in the project's folder in the root,
+# as root, with a clean environment.
+run_in_root()
+{
+  local network=$1
+  local command=(chroot "$ROOT" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+    bash -c "cd $PROJECT_IN_ROOT && $2")
+  if [ "$network" = nonet ]; then
+    unshare --net -- "${command[@]}"
+  else
+    "${command[@]}"
+  fi
+}
+
+status=0
+: >"$LOG"
+# The packages first, with the network.
+step "bash scripts/setup.sh (log: $LOG)"
+run_in_root net "bash scripts/setup.sh" >>"$LOG" 2>&1 || status=$?
+# Then the test command and the build step without it: nothing may be
+# downloaded at build or test time, and the root's Xvfb servers, which pick
+# their display numbers from lock files in the root's own /tmp, must not
+# meet the host's on the abstract X sockets a network namespace holds.
+if [ $status -eq 0 ]; then
+  step "bash scripts/test.sh"
+  run_in_root nonet "bash scripts/test.sh" >>"$LOG" 2>&1 || status=$?
+fi
+if [ $status -eq 0 ]; then
+  step "bash scripts/build.sh"
+  run_in_root nonet "bash scripts/build.sh" >>"$LOG" 2>&1 || status=$?
+fi
+
+unmount_all
+if [ $status -eq 0 ]; then
+  step "PASSED in $(elapsed): setup, test command and build step inside a fresh Debian 12 root"
+else
+  grep -E '(tests passed|The following tests FAILED|Failed|\*\*\*Failed|E: )' "$LOG" | tail -n 30 >&2 || true
+  step "FAILED (status $status) after $(elapsed); full log: $LOG"
+fi
+exit $status
