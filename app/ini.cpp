@@ -1,10 +1,14 @@
 #include "app/ini.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +31,49 @@ bool startsWithKeyTooLong(const char* line)
 {
     const char* equals = std::strchr(line, '=');
     return equals && static_cast<size_t>(equals - line) > KEY_LENGTH_MAX;
+}
+
+// The file a save replaces: the path itself, or the file its chain of
+// symbolic links names (which need not exist yet). Empty when the chain
+// loops or cannot be read.
+std::string resolveLinks(const char* path)
+{
+    std::string current = path;
+    for (int hops = 0; hops < 40; hops++) {
+        struct stat status;
+        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return current;
+        char target[4096];
+        const ssize_t length = readlink(current.c_str(), target, sizeof target - 1);
+        if (length <= 0)
+            return "";
+        target[length] = '\0';
+        const size_t slash = current.rfind('/');
+        if (target[0] == '/' || slash == std::string::npos)
+            current = target;
+        else
+            current = current.substr(0, slash + 1) + target;
+    }
+    return "";
+}
+
+// Creates a new file beside `target` under a name nobody can guess in
+// advance; never follows a link and never opens a file that already exists.
+int createTemporary(const std::string& target, std::string* name)
+{
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; attempt++) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%08x%08x", random(), random());
+        *name = folder + "." + base + suffix + ".tmp";
+        const int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 } // namespace
@@ -191,12 +238,45 @@ void IniDocument::save(const char* path) const
 {
     if (!fitsPath(path))
         return;
+    // A link is written through: the file it names is replaced, the link
+    // stays.
+    const std::string target = resolveLinks(path);
+    if (target.empty())
+        return;
+    // A file this process may not write keeps its content. Root may open
+    // any file, so a file whose mode has no write bit at all counts as
+    // read-only for it too.
+    struct stat existing;
+    const bool exists = stat(target.c_str(), &existing) == 0;
+    if (exists) {
+        if (!S_ISREG(existing.st_mode) || (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return;
+        const int probe = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (probe < 0)
+            return;
+        close(probe);
+    }
+
     // Written beside the target and renamed over it, so a crash or a full
     // disk part way through leaves the old file whole instead of cut short.
-    const std::string temporary = std::string(path) + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "w");
-    if (!file)
+    std::string temporary;
+    const int fd = createTemporary(target, &temporary);
+    if (fd < 0)
         return;
+    bool failed = false;
+    if (exists) {
+        failed = fchmod(fd, existing.st_mode & 07777) != 0;
+        // Only root can give the file back to its owner; anyone else
+        // replaces a file they own already.
+        if (fchown(fd, existing.st_uid, existing.st_gid) != 0 && geteuid() == 0)
+            failed = true;
+    }
+    std::FILE* file = fdopen(fd, "w");
+    if (!file) {
+        close(fd);
+        unlink(temporary.c_str());
+        return;
+    }
 
     // Sections past the tenth are left out of the file.
     const char* sections[INI_SECTION_MAX];
@@ -232,12 +312,12 @@ void IniDocument::save(const char* path) const
         if (i + 1 < sectionCount)
             std::fputs("\n", file);
     }
-    bool failed = std::ferror(file) != 0;
+    failed = std::ferror(file) != 0 || failed;
     failed = std::fflush(file) != 0 || failed;
     failed = fsync(fileno(file)) != 0 || failed;
     failed = std::fclose(file) != 0 || failed;
-    if (failed || std::rename(temporary.c_str(), path) != 0)
-        std::remove(temporary.c_str());
+    if (failed || std::rename(temporary.c_str(), target.c_str()) != 0)
+        unlink(temporary.c_str());
 }
 
 void IniDocument::clear() { entries.clear(); }

@@ -1,12 +1,25 @@
 // IniDocument::save never leaves a cut-short file: a write that fails part
-// way keeps the old file as it was and leaves no temporary file behind.
+// way keeps the old file as it was and leaves no temporary file behind. It
+// never writes a file it may not, never follows a link it did not ask for,
+// and writes through a settings file that is itself a link.
+//
+// Root may write any file, so the cases about permissions run the save in a
+// child process that drops to the unprivileged user "nobody" first, as a
+// player meets them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include <csignal>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/ini.h"
@@ -16,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const OLD_FILE = "\n[Window]\nWindowScale=3\nScreenWidth=400\n";
+const char* const NEW_FILE = "\n[Window]\nWindowScale=2\n\n[Game]\nSkipStartMenu=true\n";
 
 std::string readFile(const fs::path& path)
 {
@@ -23,6 +37,64 @@ std::string readFile(const fs::path& path)
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+constexpr uid_t NOBODY = 65534;
+
+enum class As { thisProcess, unprivileged };
+
+// Saves `document` to `path` in a child process, as "nobody" when asked
+// (when the tests already run unprivileged, as the current user), with the
+// file size limit `sizeLimit` when it is not 0.
+void saveInChild(const IniDocument& document, const fs::path& path, As as, rlim_t sizeLimit = 0)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (as == As::unprivileged && geteuid() == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)
+                _exit(2);
+        }
+        if (sizeLimit != 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit = {sizeLimit, sizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(3);
+        }
+        document.save(path.c_str());
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the child could not drop its rights or set its limit";
+}
+
+// What the folder holds besides the names given: a temporary file left behind.
+std::vector<std::string> strayFiles(const fs::path& folder, std::vector<std::string> known)
+{
+    std::vector<std::string> stray;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            stray.push_back(name);
+    }
+    return stray;
+}
+
+// When root: hands the file or folder to the unprivileged user.
+void giveToNobody(const fs::path& path)
+{
+    if (geteuid() != 0)
+        return;
+    EXPECT_EQ(chown(path.c_str(), NOBODY, NOBODY), 0) << path;
+}
+
+mode_t modeOf(const fs::path& path)
+{
+    struct stat status = {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
 }
 
 class IniSave : public ::testing::Test {
@@ -34,6 +106,9 @@ protected:
         fs::create_directories(folder);
         target = folder / "settings.ini";
         temporary = folder / "settings.ini.tmp";
+        // The unprivileged user may create files here, as in a player's own
+        // run folder.
+        giveToNobody(folder);
         document.setInt("Window", "WindowScale", 2);
         document.setBool("Game", "SkipStartMenu", true);
     }
@@ -49,47 +124,131 @@ TEST_F(IniSave, ReplacesTheOldFileWholeAndLeavesNoTemporaryFile)
 {
     std::ofstream(target, std::ios::binary) << OLD_FILE << "; a long tail the new file must not keep\n";
     document.save(target.c_str());
-    EXPECT_EQ(readFile(target), "\n[Window]\nWindowScale=2\n\n[Game]\nSkipStartMenu=true\n");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+    EXPECT_EQ(readFile(target), NEW_FILE);
+    EXPECT_EQ(strayFiles(folder, {"settings.ini"}), std::vector<std::string>{});
 }
 
 struct FailureCase {
     const char* what;
-    void (*arrange)(const fs::path& target, const fs::path& temporary);
+    void (*arrange)(const fs::path& folder, const fs::path& target);
+    As as;
+    rlim_t sizeLimit;
 };
 
 const FailureCase FAILURES[] = {
-    {"the disk fills up during the write",
-     [](const fs::path&, const fs::path& temporary) { fs::create_symlink("/dev/full", temporary); }},
+    {"the disk fills up during the write", [](const fs::path&, const fs::path&) {}, As::thisProcess, 8},
     {"the temporary file cannot be created",
-     [](const fs::path&, const fs::path& temporary) { fs::create_directory(temporary); }},
-    {"the rename over the target is refused",
-     [](const fs::path& target, const fs::path&) {
+     [](const fs::path& folder, const fs::path& target) {
+         giveToNobody(target);
+         fs::permissions(folder, fs::perms(0555));
+     },
+     As::unprivileged, 0},
+    {"the target is a folder",
+     [](const fs::path&, const fs::path& target) {
          fs::remove(target);
          fs::create_directories(target / "keep");
-     }},
+     },
+     As::thisProcess, 0},
+    // A writable folder does not make the file in it writable.
+    // (Only root can make a file that belongs to someone else.)
+    {"the target belongs to someone else and is not writable for this user",
+     [](const fs::path&, const fs::path& target) { fs::permissions(target, fs::perms(geteuid() == 0 ? 0644 : 0444)); },
+     As::unprivileged, 0},
+    {"the target's own file is read-only", [](const fs::path&, const fs::path& target) {
+         giveToNobody(target);
+         fs::permissions(target, fs::perms(0444));
+     }, As::unprivileged, 0},
+    // Root could write it, but a file without any write bit was made
+    // read-only on purpose.
+    {"the target is read-only and root saves",
+     [](const fs::path&, const fs::path& target) { fs::permissions(target, fs::perms(0444)); }, As::thisProcess, 0},
 };
 
-TEST_F(IniSave, AFailedWriteKeepsTheOldFile)
+TEST_F(IniSave, AFailedOrForbiddenWriteKeepsTheOldFile)
 {
     for (const FailureCase& failure : FAILURES) {
         SCOPED_TRACE(failure.what);
+        fs::permissions(folder, fs::perms(0755));
         fs::remove_all(target);
-        fs::remove_all(temporary);
         std::ofstream(target, std::ios::binary) << OLD_FILE;
-        failure.arrange(target, temporary);
+        failure.arrange(folder, target);
+        const bool wasFile = fs::is_regular_file(target);
+        const mode_t oldMode = modeOf(target);
 
-        document.save(target.c_str());
+        saveInChild(document, target, failure.as, failure.sizeLimit);
 
-        if (fs::is_regular_file(target))
+        if (wasFile) {
             EXPECT_EQ(readFile(target), OLD_FILE);
-        else
+            EXPECT_EQ(modeOf(target), oldMode);
+        } else {
             EXPECT_TRUE(fs::exists(target / "keep"));
-        // A temporary file of ours is removed; one that was a folder all
-        // along is left alone.
-        const fs::file_status left = fs::symlink_status(temporary);
-        EXPECT_TRUE(!fs::exists(left) || fs::is_directory(left));
+        }
+        EXPECT_EQ(strayFiles(folder, {"settings.ini"}), std::vector<std::string>{});
+        fs::permissions(folder, fs::perms(0755));
     }
+}
+
+TEST_F(IniSave, KeepsTheModeOfTheFileItReplaces)
+{
+    std::ofstream(target, std::ios::binary) << OLD_FILE;
+    fs::permissions(target, fs::perms(0640));
+    document.save(target.c_str());
+    EXPECT_EQ(readFile(target), NEW_FILE);
+    EXPECT_EQ(modeOf(target), 0640u);
+
+    // A writable file the unprivileged user owns is replaced by them too.
+    giveToNobody(target);
+    std::ofstream(target, std::ios::binary) << OLD_FILE;
+    fs::permissions(target, fs::perms(0600));
+    saveInChild(document, target, As::unprivileged);
+    EXPECT_EQ(readFile(target), NEW_FILE);
+    EXPECT_EQ(modeOf(target), 0600u);
+    struct stat status = {};
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    if (geteuid() == 0) {
+        EXPECT_EQ(status.st_uid, NOBODY);
+    }
+}
+
+TEST_F(IniSave, WritesThroughALinkToTheFileItNames)
+{
+    const fs::path real = folder / "real" / "zephyro.ini";
+    fs::create_directories(real.parent_path());
+    std::ofstream(real, std::ios::binary) << OLD_FILE;
+    fs::create_symlink("real/zephyro.ini", target);
+
+    document.save(target.c_str());
+
+    EXPECT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(readFile(real), NEW_FILE);
+    EXPECT_EQ(strayFiles(real.parent_path(), {"zephyro.ini"}), std::vector<std::string>{});
+
+    // A link to a file that does not exist yet creates it.
+    fs::remove(real);
+    document.save(target.c_str());
+    EXPECT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(readFile(real), NEW_FILE);
+
+    // A loop of links writes nothing.
+    fs::remove(target);
+    fs::create_symlink("settings.ini", target);
+    document.save(target.c_str());
+    EXPECT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(strayFiles(folder, {"settings.ini", "real"}), std::vector<std::string>{});
+}
+
+TEST_F(IniSave, NeverFollowsALinkWhereItsOldTemporaryFileWas)
+{
+    const fs::path victim = folder / "victim.txt";
+    std::ofstream(victim, std::ios::binary) << "precious";
+    fs::create_symlink(victim, temporary);
+    std::ofstream(target, std::ios::binary) << OLD_FILE;
+
+    document.save(target.c_str());
+
+    EXPECT_EQ(readFile(victim), "precious");
+    EXPECT_EQ(readFile(target), NEW_FILE);
+    EXPECT_TRUE(fs::is_symlink(temporary));
 }
 
 } // namespace
