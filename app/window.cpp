@@ -3,6 +3,8 @@
 #include "assets/texture.h"
 #include "render/gl_state.h"
 
+#include <cstdint>
+
 namespace {
 
 // Released at shutdown in this order; the level textures and the object
@@ -13,15 +15,27 @@ constexpr int32_t BASE_SCREEN_HEIGHT = 240;
 
 } // namespace
 
-void computeWindowSize()
+bool computeWindowSize()
 {
-    windowWidth = windowScale * screenWidth;
-    windowHeight = windowScale * BASE_SCREEN_HEIGHT;
+    const int64_t width = int64_t{windowScale} * screenWidth;
+    const int64_t height = int64_t{windowScale} * BASE_SCREEN_HEIGHT;
+    if (width < INT32_MIN || width > INT32_MAX || height < INT32_MIN || height > INT32_MAX) {
+        windowWidth = 0;
+        windowHeight = 0;
+        SDL_SetError("a window of %lld x %lld pixels (WindowScale %d, ScreenWidth %d) is too large",
+                     static_cast<long long>(width), static_cast<long long>(height), static_cast<int>(windowScale),
+                     static_cast<int>(screenWidth));
+        return false;
+    }
+    windowWidth = static_cast<int32_t>(width);
+    windowHeight = static_cast<int32_t>(height);
+    return true;
 }
 
 bool createWindow()
 {
-    computeWindowSize();
+    if (!computeWindowSize())
+        return false;
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
     Uint32 flags = SDL_WINDOW_OPENGL;

@@ -10,6 +10,9 @@
 
 #include "app/app.h"
 #include "app/settings.h"
+#include "assets/texture.h"
+#include "render/gl.h"
+#include "title/title_screen.h"
 
 // The spine against SDL's offscreen driver (set for every test by CTest):
 // a real window and context, with events pushed into SDL's queue.
@@ -23,6 +26,30 @@ void pushKey(SDL_Keycode key)
     SDL_Event event = keyDownEvent(key);
     SDL_PushEvent(&event);
 }
+
+void pushPixelSize(int width, int height)
+{
+    SDL_Event event = {};
+#if ZEPHYRO_HAVE_SDL3
+    event.type = SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED;
+#else
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+#endif
+    event.window.data1 = width;
+    event.window.data2 = height;
+    SDL_PushEvent(&event);
+}
+
+// A stand-in for the menu font that no load would make: a reload replaces it.
+void markMenuFont()
+{
+    releaseTexture(textures[TEX_MENU_TEXT]);
+    textures[TEX_MENU_TEXT] = std::make_unique<Texture>();
+    textures[TEX_MENU_TEXT]->width = 1;
+}
+
+bool menuFontReloaded() { return textures[TEX_MENU_TEXT] && textures[TEX_MENU_TEXT]->width > 1; }
 
 void pushQuit()
 {
@@ -137,6 +164,132 @@ TEST_F(AppStartup, SettingsShapeTheWindowAndTheSchedule)
     stopApplication();
     EXPECT_NE(readSettings().find("WindowScale=3\n"), std::string::npos);
     EXPECT_NE(readSettings().find("RefreshRate=0\n"), std::string::npos);
+}
+
+// The sizes are the scale times the width and times 240 in 64 bits: a
+// product past 32 bits is a window that cannot be made (status 2), not a
+// wrapped size; 268435458 x 240 wraps to 480 and 268435458 x 320 to 640 in
+// 32 bits. settings.ini keeps the values as written.
+TEST_F(AppStartup, AWindowSizePast32BitsIsAWindowFailure)
+{
+    struct Case {
+        const char* scale;
+        const char* width;
+    };
+    const Case cases[] = {{"100000", "100000"}, {"268435458", "320"}, {"-268435458", "320"}, {"2", "2147483647"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scale) + " x " + c.width);
+        resetSettings();
+        resetAppState();
+        std::ofstream("settings.ini") << "[Window]\nWindowScale=" << c.scale << "\nScreenWidth=" << c.width << "\n";
+        EXPECT_EQ(startApplication(), EXIT_WINDOW_FAILED);
+        EXPECT_FALSE(isRunning);
+        EXPECT_EQ(mainWindow, nullptr);
+        EXPECT_NE(std::string(SDL_GetError()).find("too large"), std::string::npos) << SDL_GetError();
+        stopApplication();
+        EXPECT_NE(readSettings().find(std::string("WindowScale=") + c.scale + "\n"), std::string::npos);
+        EXPECT_NE(readSettings().find(std::string("ScreenWidth=") + c.width + "\n"), std::string::npos);
+    }
+}
+
+TEST_F(AppStartup, GlobalKeysResetTheTitleAndReloadTheFontOnlyWhereTheyShould)
+{
+    linkData();
+    ASSERT_EQ(startApplication(), EXIT_NORMAL);
+    ASSERT_EQ(gameMode, MODE_GAME);
+
+    // F4 in the game toggles the window and leaves the font alone.
+    markMenuFont();
+    pushKey(SDLK_F4);
+    pumpEvents();
+    EXPECT_FALSE(isWindowed);
+    EXPECT_FALSE(menuFontReloaded());
+
+    // F4 on the title screen reloads it.
+    gameMode = MODE_TITLE;
+    pushKey(SDLK_F4);
+    pumpEvents();
+    EXPECT_TRUE(isWindowed);
+    EXPECT_TRUE(menuFontReloaded());
+
+    // F2 on the title screen, deep in a later state, starts it again from
+    // the intro with its timer at 0 and reloads the font.
+    titleState = TITLE_MENU;
+    titleTimer = 57;
+    markMenuFont();
+    pushKey(SDLK_F2);
+    pumpEvents();
+    EXPECT_EQ(gameMode, MODE_TITLE);
+    EXPECT_EQ(titleState, TITLE_INTRO);
+    EXPECT_EQ(titleTimer, 0);
+    EXPECT_TRUE(menuFontReloaded());
+    EXPECT_TRUE(isRunning);
+
+    pushQuit();
+    runMainLoop();
+    stopApplication();
+}
+
+TEST_F(AppStartup, APixelSizeEventChangesOnlyTheViewport)
+{
+    linkData();
+    ASSERT_EQ(startApplication(), EXIT_NORMAL);
+    float projectionBefore[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projectionBefore);
+    const int32_t modeBefore = gameMode;
+
+    pushPixelSize(300, 200);
+    pumpEvents();
+
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], 300);
+    EXPECT_EQ(viewport[3], 200);
+    float projectionAfter[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projectionAfter);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(projectionAfter[i], projectionBefore[i]) << "element " << i;
+    EXPECT_EQ(gameMode, modeBefore);
+    EXPECT_TRUE(isRunning);
+    EXPECT_TRUE(isWindowed);
+    EXPECT_EQ(windowWidth, 640);
+    EXPECT_EQ(windowHeight, 480);
+
+    pushQuit();
+    runMainLoop();
+    stopApplication();
+}
+
+// The pass that sees Escape still runs its frame when one is due, and only
+// then.
+TEST_F(AppStartup, EscapeWhileAFrameIsDueStillRunsThatFrame)
+{
+    std::ofstream("settings.ini") << "[Game]\nSkipStartMenu=false\n";
+    linkData();
+    ASSERT_EQ(startApplication(), EXIT_NORMAL);
+    ASSERT_EQ(gameMode, MODE_TITLE);
+
+    struct Case {
+        const char* what;
+        uint64_t nextTick;
+        int32_t timerAfter;
+    };
+    const Case cases[] = {{"a frame is due", 0, 1}, {"no frame is due", UINT64_MAX, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetTitleScreen();
+        ASSERT_EQ(titleTimer, 0);
+        isRunning = true;
+        nextFrameTick = c.nextTick;
+        pushKey(SDLK_ESCAPE);
+        runMainLoop();
+        EXPECT_FALSE(isRunning);
+        EXPECT_EQ(titleState, TITLE_INTRO);
+        EXPECT_EQ(titleTimer, c.timerAfter);
+    }
+    stopApplication();
 }
 
 TEST_F(AppStartup, ADataErrorStopsStartUpButStillSavesOnExit)
