@@ -55,9 +55,9 @@ std::string iniPathFor(const std::string& absolutePath)
 
 bool isStorableModKey(const std::string& folder)
 {
-    if (folder.empty() || folder.size() > sizeof(IniEntry::key) - 1 || folder[0] == '[')
+    if (folder.empty() || folder.size() > sizeof(IniEntry::key) - 1 || folder[0] == '[' || folder[0] == '#')
         return false;
-    return folder.find_first_of("=\r\n") == std::string::npos;
+    return folder.find_first_of("=;\r\n") == std::string::npos;
 }
 
 bool isModFolderName(const std::string& folder)

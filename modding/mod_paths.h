@@ -21,6 +21,7 @@ std::filesystem::file_status readStatus(const std::filesystem::directory_entry& 
 std::string iniPathFor(const std::string& absolutePath);
 
 // A folder name that modconfig.ini reads back as the same key: at most 63
-// bytes, no "=", CR or LF, and not starting with "[" (which would read as a
-// section header and move every later line out of [mods]).
+// bytes, no "=", ";", CR or LF (a key line ends its key at the first "=" or
+// ";"), and not starting with "[" (which would read as a section header and
+// move every later line out of [mods]) or "#" (a comment line).
 bool isStorableModKey(const std::string& folder);

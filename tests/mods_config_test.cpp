@@ -88,16 +88,32 @@ TEST_F(ModsConfigTest, WithoutAModsFolderNothingIsWritten)
 TEST_F(ModsConfigTest, FoldersThatCannotBeKeysStayOutOfTheFile)
 {
     // Longer than an INI key, or spelt so that it would read back as a
-    // section header or as another key.
+    // section header, a comment or another key. The user's true on such a
+    // line would be lost at every start.
     const std::string longName(64, 'L');
-    for (const std::string& folder : {longName, std::string("[x]"), std::string("a=b"), std::string("ModA")})
+    const std::vector<std::string> folders = {longName, "[x]", "a=b", "A;B", ";lead", "#Hash", "ModA"};
+    for (const std::string& folder : folders)
         writeFile("mods/" + folder + "/mod.ini", "");
     writeFile("mods/modconfig.ini", "[mods]\nModA=true\n");
 
     loadMods();
-    EXPECT_EQ(modList.size(), 4u);
+    EXPECT_EQ(modList.size(), folders.size());
     saveModConfig();
     EXPECT_EQ(readFile("mods/modconfig.ini"), "\n[mods]\nModA=true\n");
+
+    // Names that may be stored read back as themselves, enabled.
+    const std::vector<std::string> kept = {"Mid#Hash", "Tail#", "Space d", "Br]acket"};
+    for (const std::string& folder : kept)
+        writeFile("mods/" + folder + "/mod.ini", "");
+    std::string enabled = "[mods]\n";
+    for (const std::string& folder : kept)
+        enabled += folder + "=true\n";
+    writeFile("mods/modconfig.ini", enabled);
+    loadMods();
+    int enabledCount = 0;
+    for (const ModEntry& mod : modList)
+        enabledCount += mod.enabled ? 1 : 0;
+    EXPECT_EQ(enabledCount, static_cast<int>(kept.size()));
 }
 
 TEST_F(ModsConfigTest, AConfiguredModKeepsItsPlaceWhenItsDataFolderCannotBeChecked)
