@@ -49,7 +49,7 @@ bool readGroup(ByteReader& reader, uint16_t keyFrameCount, int number, AniGroup&
     return true;
 }
 
-bool checkHierarchy(const std::vector<uint8_t>& hierarchy, size_t groupCount, const char* fileName, std::string& error)
+bool checkHierarchy(const std::vector<uint8_t>& hierarchy, const char* fileName, std::string& error)
 {
     bool chainMode = false;
     bool openChain = false;
@@ -60,10 +60,12 @@ bool checkHierarchy(const std::vector<uint8_t>& hierarchy, size_t groupCount, co
             openChain = false;
             continue;
         }
-        if (byte >= groupCount)
+        // A slot past the file's groups is valid: it stays empty, and posing
+        // it moves nothing.
+        if (byte >= MAX_ANIM_GROUPS)
             return formatFailure(error, fileName,
                                  "hierarchy byte " + std::to_string(i) + " names group " + std::to_string(byte) +
-                                     " but there are " + std::to_string(groupCount) + " groups");
+                                     " but there are only " + std::to_string(MAX_ANIM_GROUPS) + " group slots");
         openChain = chainMode;
     }
     // Posing a chain reads on to the byte that closes it, so an unclosed one
@@ -141,7 +143,7 @@ bool readAni(const uint8_t* data, size_t size, const char* fileName, AniFile& ou
                              "the hierarchy of " + std::to_string(hierarchyLength) + " bytes runs past the end of the file");
     out.hierarchy.resize(hierarchyLength);
     reader.readBytes(out.hierarchy.data(), hierarchyLength);
-    if (!checkHierarchy(out.hierarchy, groupCount, fileName, error))
+    if (!checkHierarchy(out.hierarchy, fileName, error))
         return false;
 
     uint8_t clipCount = 0;

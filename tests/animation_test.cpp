@@ -357,6 +357,38 @@ TEST_F(AnimationFile, LoadsGroupsClipsAndSignedAngles)
     EXPECT_EQ(characterAnimation.fromClip, 0);
 }
 
+// Slots at or past the file's group count are empty: a hierarchy may name
+// them (up to slot 35), alone or inside a chain, and they move nothing.
+TEST_F(AnimationFile, AHierarchyMayNameEmptySlots)
+{
+    auto posedAfterThreeSteps = [this](const std::vector<uint8_t>& hierarchy) {
+        resetAppState();
+        setCharacter(std::vector<ModelVertex>(9, vertexAt(0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f)));
+        AniFile file = smallFile();
+        file.hierarchy = hierarchy;
+        write(writeAni(file));
+        EXPECT_TRUE(loadAnimation(path.c_str())) << dataErrorMessage();
+        EXPECT_FALSE(hasDataError());
+        prepareAnimation();
+        for (int i = 0; i < 3; ++i)
+            stepAnimation();
+        return characterPosedModel.vertices;
+    };
+    const std::vector<ModelVertex> plain = posedAfterThreeSteps({HIERARCHY_CHAIN, 1, 0, HIERARCHY_SINGLE});
+    const std::vector<ModelVertex> withEmpty =
+        posedAfterThreeSteps({HIERARCHY_CHAIN, 1, 2, 0, 35, HIERARCHY_SINGLE, 2, 35});
+    EXPECT_EQ(characterAnimation.groups[2].vertexCount, 0);
+    ASSERT_EQ(plain.size(), withEmpty.size());
+    for (size_t v = 0; v < plain.size(); ++v) {
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_EQ(withEmpty[v].position[axis], plain[v].position[axis]) << "vertex " << v;
+            EXPECT_EQ(withEmpty[v].normal[axis], plain[v].normal[axis]) << "vertex " << v;
+        }
+    }
+    // The file moved something at all, so the comparison means something.
+    EXPECT_NE(plain[0].position[1], 1.0f);
+}
+
 TEST_F(AnimationFile, RejectsBadFilesNamingTheFileAndTheFault)
 {
     struct BadCase {
@@ -366,7 +398,8 @@ TEST_F(AnimationFile, RejectsBadFilesNamingTheFileAndTheFault)
     const BadCase cases[] = {
         {"vertex index 9 is past the model's 9 vertices", [](AniFile& f) { f.groups[1].vertexIndices[1] = 9; }},
         {"not closed", [](AniFile& f) { f.hierarchy = {HIERARCHY_CHAIN, 1, 0}; }},
-        {"names group 2", [](AniFile& f) { f.hierarchy = {2}; }},
+        {"names group 36", [](AniFile& f) { f.hierarchy = {36}; }},
+        {"names group 253", [](AniFile& f) { f.hierarchy = {HIERARCHY_SINGLE, 253}; }},
         {"past the last key frame", [](AniFile& f) { f.clips[0].frames[0] = 100; }},
     };
     for (const BadCase& c : cases) {

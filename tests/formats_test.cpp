@@ -376,8 +376,8 @@ TEST(AniFormat, RejectsMalformedFilesWithTheFileAndFault)
         {"frame number 100", aniBytes(with([](AniShape& s) { s.frame = 100; })), "clip 0: frame 0 is key frame 100"},
         {"loop outside the clip", aniBytes(with([](AniShape& s) { s.loopFrame = 1; })),
          "clip 0: loop position 1 is outside its 1 frames"},
-        {"hierarchy names a missing group", aniBytes(with([](AniShape& s) { s.hierarchy = {255, 1}; })),
-         "hierarchy byte 1 names group 1 but there are 1 groups"},
+        {"hierarchy names a slot past the 36", aniBytes(with([](AniShape& s) { s.hierarchy = {255, 36}; })),
+         "hierarchy byte 1 names group 36 but there are only 36 group slots"},
         {"group number 253", aniBytes(with([](AniShape& s) { s.hierarchy = {253}; })), "names group 253"},
         {"chain left open", aniBytes(with([](AniShape& s) {
              s.groupCount = 2;
@@ -423,7 +423,7 @@ TEST(MdfFormat, ReadsLinesFieldsAndFlags)
     const std::string longName(40, 'X');
     const std::vector<MdfCase> cases = {
         {"empty file", "", {}},
-        {"zone lines", "GREEN HILL^^^1^\r\nMARBLE^x^y^0^\r\n", {{"GREEN HILL", true}, {"MARBLE", false}}},
+        {"zone lines", "WILLOW FEN^^^1^\r\nCOPPERVALE^x^y^0^\r\n", {{"WILLOW FEN", true}, {"COPPERVALE", false}}},
         {"no LF at all", "A^\rB^\r", {}},
         {"last line without LF", "A^\r\nB^", {{"A", false}}},
         {"last line with CR only", "A^\r\nB^\r", {{"A", false}}},

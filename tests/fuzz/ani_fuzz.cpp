@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const AniGroup& group : animation.groups)
         FUZZ_CHECK(group.angles.size() == size_t{3} * animation.keyFrameCount);
     for (uint8_t parent : animation.hierarchy)
-        FUZZ_CHECK(parent >= HIERARCHY_CHAIN || parent < animation.groups.size());
+        FUZZ_CHECK(parent >= HIERARCHY_CHAIN || parent < MAX_ANIM_GROUPS);
     for (const AniClip& clip : animation.clips) {
         FUZZ_CHECK(clip.frames.size() <= MAX_CLIP_FRAMES);
         for (uint16_t frame : clip.frames)
