@@ -6,6 +6,8 @@ namespace {
 float dot(Float3 a, Float3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Float3 subtract(Float3 a, Float3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Float3 scale(Float3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
+// Divided, not multiplied by a reciprocal: the two differ in the last bit.
+Float3 divide(Float3 a, float d) { return {a.x / d, a.y / d, a.z / d}; }
 float length(Float3 a) { return std::sqrt(dot(a, a)); }
 }
 
@@ -60,9 +62,8 @@ void invertMatrix(Matrix& dst, const Matrix& src)
     const float determinant = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     if (determinant == 0.0f || !std::isfinite(determinant))
         return;
-    const float reciprocal = 1.0f / determinant;
     for (int i = 0; i < 16; ++i)
-        dst.m[i] = inv[i] * reciprocal;
+        dst.m[i] = inv[i] / determinant;
 }
 
 void buildRotationX(float angle)
@@ -132,7 +133,7 @@ void buildPerspective(Matrix& out, float fieldOfView, float horizontalScale, flo
 void buildLookAt(Matrix& out, Float3 eye, Float3 target, Float3 up)
 {
     const Float3 toTarget = subtract(target, eye);
-    const Float3 f = scale(toTarget, 1.0f / length(toTarget));
+    const Float3 f = divide(toTarget, length(toTarget));
 
     // An up vector along the view direction leaves nothing after removing its
     // f part; fall back to world y, then to world z.
@@ -142,7 +143,7 @@ void buildLookAt(Matrix& out, Float3 eye, Float3 target, Float3 up)
         if (length(u) < 1e-8f)
             u = subtract(Float3{0.0f, 0.0f, 1.0f}, scale(f, f.z));
     }
-    u = scale(u, 1.0f / length(u));
+    u = divide(u, length(u));
     const Float3 s = {u.y * f.z - u.z * f.y, u.z * f.x - u.x * f.z, u.x * f.y - u.y * f.x};
 
     out = identityMatrix;

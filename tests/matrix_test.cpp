@@ -160,6 +160,25 @@ TEST_F(MatrixTest, LookAtAlongZIsTheIdentity)
         EXPECT_NEAR(view.m[i], identityMatrix.m[i], 1e-6f) << "element " << i;
 }
 
+// The view direction and the inverse are divided, not multiplied by a
+// reciprocal; the two differ in the last bit.
+TEST_F(MatrixTest, LookAtAndInverseDivide)
+{
+    Matrix view;
+    buildLookAt(view, {0, 0, 0}, {2, 3, 6}, {0, 1, 0});
+    EXPECT_EQ(view.m[2], 0.2857143f);
+    EXPECT_EQ(view.m[6], 0.42857143f);
+    EXPECT_EQ(view.m[10], 0.85714287f);
+
+    const Matrix scaled = {{13, 0, 0, 0, 0, 13, 0, 0, 0, 0, 13, 0, 0, 0, 0, 1}};
+    Matrix inverse = identityMatrix;
+    invertMatrix(inverse, scaled);
+    EXPECT_EQ(inverse.m[0], 0.07692308f);
+    EXPECT_EQ(inverse.m[5], 0.07692308f);
+    EXPECT_EQ(inverse.m[10], 0.07692308f);
+    EXPECT_EQ(inverse.m[15], 1.0f);
+}
+
 TEST_F(MatrixTest, LookAtPutsTheEyeAtTheOriginAndTheTargetAhead)
 {
     const Float3 eye = {10, 40, -80};
