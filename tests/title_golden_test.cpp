@@ -116,7 +116,7 @@ protected:
 
     void toMenu()
     {
-        frames(INTRO_FRAMES + LOGO_FRAMES);
+        frames(240 + 180);
         ASSERT_EQ(titleState, TITLE_MENU);
     }
 
@@ -135,7 +135,7 @@ TEST_F(TitleGolden, IntroFadesToWhite)
 
 TEST_F(TitleGolden, LogoFliesInOverTheBackground)
 {
-    frames(INTRO_FRAMES + 70);
+    frames(240 + 70);
     ASSERT_EQ(titleState, TITLE_LOGO);
     expectGolden("title_logo_flight");
 }

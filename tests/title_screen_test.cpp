@@ -81,7 +81,7 @@ protected:
 
     void toMenu()
     {
-        frames(INTRO_FRAMES + LOGO_FRAMES);
+        frames(240 + 180);
         ASSERT_EQ(titleState, TITLE_MENU);
     }
 
@@ -101,9 +101,9 @@ protected:
 TEST_F(TitleScreen, IntroAndLogoRunTheirFramesThenTheMenuShows)
 {
     listScroll = 33;
-    frames(INTRO_FRAMES - 1);
+    frames(239);
     EXPECT_EQ(titleState, TITLE_INTRO);
-    EXPECT_EQ(titleTimer, INTRO_FRAMES - 1);
+    EXPECT_EQ(titleTimer, 239);
     frames(1);
     ASSERT_EQ(titleState, TITLE_LOGO);
     EXPECT_EQ(titleTimer, 0);
@@ -114,7 +114,7 @@ TEST_F(TitleScreen, IntroAndLogoRunTheirFramesThenTheMenuShows)
     EXPECT_EQ(entry(3), glyphsOf("EXIT GAME"));
     EXPECT_EQ(titleList.align, ALIGN_CENTRE);
 
-    frames(LOGO_FRAMES - 1);
+    frames(179);
     EXPECT_EQ(titleState, TITLE_LOGO);
     frames(1);
     EXPECT_EQ(titleState, TITLE_MENU);
@@ -152,10 +152,22 @@ TEST_F(TitleScreen, LogoFlightStopsAfterSeventySevenSteps)
 
 TEST_F(TitleScreen, HiddenSequenceSwapsTheMenuAtTheEndOfThatIntro)
 {
-    enterSequence(0, HIDDEN_SEQUENCE_LENGTH);
+    // Eight direction presses, then the end mark.
+    for (int i = 0; i < 8; ++i)
+        EXPECT_LT(hiddenSequence[i], 4) << "entry " << i;
+    EXPECT_EQ(hiddenSequence[8], 4);
+    // Seven of them change nothing.
+    enterSequence(0, 7);
+    frames(240 - 2 * 7);
+    ASSERT_EQ(titleState, TITLE_LOGO);
+    EXPECT_EQ(entry(0), glyphsOf("NEW GAME"));
+
+    resetTitleScreen();
+    codePosition = 0;
+    enterSequence(0, 8);
     EXPECT_EQ(titleState, TITLE_INTRO);
     EXPECT_EQ(showMainMenu, 0);
-    frames(INTRO_FRAMES - 2 * HIDDEN_SEQUENCE_LENGTH);
+    frames(240 - 2 * 8);
     ASSERT_EQ(titleState, TITLE_LOGO);
     ASSERT_EQ(titleList.count, 3);
     EXPECT_EQ(entry(0), glyphsOf("STANDING"));
@@ -166,8 +178,8 @@ TEST_F(TitleScreen, HiddenSequenceSwapsTheMenuAtTheEndOfThatIntro)
     resetTitleScreen();
     enterSequence(0, 3);
     resetTitleScreen();
-    enterSequence(3, HIDDEN_SEQUENCE_LENGTH);
-    frames(INTRO_FRAMES - 2 * 5);
+    enterSequence(3, 8);
+    frames(240 - 2 * 5);
     ASSERT_EQ(titleState, TITLE_LOGO);
     EXPECT_EQ(entry(0), glyphsOf("NEW GAME"));
 }
@@ -179,7 +191,7 @@ TEST_F(TitleScreen, WrongPressCancelsTheHiddenSequence)
     // press does not count as a new start.
     tap(KEY_RIGHT);
     EXPECT_EQ(codePosition, 0);
-    enterSequence(4, HIDDEN_SEQUENCE_LENGTH);
+    enterSequence(4, 8);
     EXPECT_EQ(showMainMenu, 1);
 
     // Two directions in one frame are checked Up, Down, Left, Right.
@@ -351,11 +363,11 @@ TEST_F(TitleScreen, ExitEntryReplaysTheIntroAndTheLogoFlight)
     keys_[KEY_RETURN] = 0;
     ASSERT_EQ(titleState, TITLE_INTRO);
     EXPECT_EQ(titleTimer, 0);
-    frames(INTRO_FRAMES);
+    frames(240);
     ASSERT_EQ(titleState, TITLE_LOGO);
     EXPECT_EQ(logoZ, 70.0f);
     EXPECT_EQ(entry(0), glyphsOf("NEW GAME"));
-    frames(LOGO_FRAMES);
+    frames(180);
     EXPECT_EQ(titleState, TITLE_MENU);
     EXPECT_NEAR(logoZ, 23.03f, 0.01f);
 }
