@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "game/level.h"
@@ -64,6 +65,25 @@ void addWallAcrossZ(LmfLevel& file, float x0, float x1, float z, float y0, float
     }
 }
 
+// A ramp for x from x0 to x1 rising along +z: y = (z - z0) * 0.75 from z0 to
+// z1, cut at the cell borders like the floors. Wound like them, so its
+// normal points up and back: (0, 0.8, -0.6).
+void addRamp(LmfLevel& file, float x0, float x1, float z0, float z1)
+{
+    for (int row = cellOf(z0); row < TEST_CELLS && cellStart(row) < z1; ++row) {
+        for (int column = cellOf(x0); column < TEST_CELLS && cellStart(column) < x1; ++column) {
+            float ax = std::max(x0, cellStart(column));
+            float bx = std::min(x1, cellStart(column + 1));
+            float az = std::max(z0, cellStart(row));
+            float bz = std::min(z1, cellStart(row + 1));
+            float ay = (az - z0) * 0.75f;
+            float by = (bz - z0) * 0.75f;
+            const float corners[4][3] = {{ax, ay, az}, {ax, by, bz}, {bx, ay, az}, {bx, by, bz}};
+            addQuad(cellMesh(file, row, column), corners);
+        }
+    }
+}
+
 // A 1000 x 1000 level around the origin: floor at 0 up to the ledge at z 60
 // with a lower floor at -10 beyond it, a 2.5 step for x above 30 and a 2.7
 // one for x below -30 (both for z from -100 to 0), and a wall at z 30 for x
@@ -82,6 +102,16 @@ LmfLevel testLevel()
     addFloor(file, 30.0f, 100.0f, -100.0f, 0.0f, 2.5f);
     addFloor(file, -100.0f, -30.0f, -100.0f, 0.0f, 2.7f);
     addWallAcrossZ(file, -100.0f, -50.0f, 30.0f, 0.0f, 30.0f);
+    return file;
+}
+
+// The test level with a ramp of slope 3 in 4 (sin 0.6, cos 0.8) for x from
+// -50 to 50, rising from y 0 at z 100 to y 75 at z 200, above the lower
+// floor.
+LmfLevel rampLevel()
+{
+    LmfLevel file = testLevel();
+    addRamp(file, -50.0f, 50.0f, 100.0f, 200.0f);
     return file;
 }
 
@@ -295,6 +325,160 @@ TEST_F(PlayerPhysics, StepsUpTo2Point625AreClimbedAndHigherOnesPassedThrough)
         EXPECT_GT(std::fabs(player.x), 35.0f);
         EXPECT_EQ(player.y, c.expectedY);
     }
+}
+
+// Worked by hand. The ramp's normal n = (0, 0.8, -0.6) gives
+// slopeAngleX = asin(-0.6) = -0.6435011 and slopeAngleZ = -asin(0) = 0, so
+// rotateBySlope turns (x, y, z) into (x, 0.8 y + 0.6 z, -0.6 y + 0.8 z):
+// - facing 0 at speed s, the velocity (0, 0, s) becomes (0, 0.6 s, 0.8 s),
+//   which runs along the ramp;
+// - the probe (0, -3.5, 0) becomes (0, -2.8, 2.1) = -3.5 n, straight into the
+//   ramp; the feet are first lifted by -0.75 x probe = (0, 2.1, -1.575), so
+//   the probe runs from 2.625 above the feet to 0.875 below them along n and
+//   meets the ramp at the feet's projection onto it.
+// No arrow is held, so friction takes 0.012 from s at the start of every
+// frame: 1 becomes 0.988, 0.976, 0.964, 0.952.
+// Frame 1 starts on the ramp at (10, 15, 120) with the slope still 0: the
+// velocity is (0, 0, 0.988), the straight-down probe finds the ramp at
+// (10, 15, 120) and the move ends at (10, 15, 120.988), 0.5928 under the ramp
+// along n (0.8 x 15 - 0.6 x 20.988 = -0.5928).
+// Frame 2: the probe puts the feet back on the ramp at
+// (10, 15 + 0.5928 x 0.8, 120.988 - 0.5928 x 0.6) = (10, 15.47424, 120.63232);
+// the velocity (0, 0.5856, 0.7808) then moves them to (10, 16.05984, 121.41312).
+// Frame 3 and 4: the feet are on the ramp, the probe leaves them there, and
+// the moves of (0, 0.5784, 0.7712) and (0, 0.5712, 0.7616) end at
+// (10, 16.63824, 122.18432) and (10, 17.20944, 122.94592).
+TEST_F(PlayerPhysics, OnARampTheVelocityAndTheProbeTurnWithTheSlope)
+{
+    buildLevel(rampLevel());
+    player.x = 10.0f;
+    player.y = 15.0f;
+    player.z = 120.0f;
+    player.facingAngle = 0.0f;
+    player.speed = 1.0f;
+    camera.z = 88.0f;
+
+    runPlayFrame();
+    ASSERT_EQ(player.airborne, 0);
+    EXPECT_NEAR(player.velocityY, 0.0f, 1e-6);
+    EXPECT_NEAR(player.velocityZ, 0.988f, 1e-6);
+    EXPECT_NEAR(player.y, 15.0f, 1e-4);
+    EXPECT_NEAR(player.z, 120.988f, 1e-4);
+    EXPECT_NEAR(slopeAngleX, -0.6435011f, 1e-6);
+    EXPECT_EQ(slopeAngleZ, 0.0f);
+
+    struct Frame {
+        float speed;
+        float velocityY;
+        float velocityZ;
+        float y;
+        float z;
+    };
+    const Frame frames[] = {
+        {0.976f, 0.5856f, 0.7808f, 16.05984f, 121.41312f},
+        {0.964f, 0.5784f, 0.7712f, 16.63824f, 122.18432f},
+        {0.952f, 0.5712f, 0.7616f, 17.20944f, 122.94592f},
+    };
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE("speed " + std::to_string(frame.speed));
+        runPlayFrame();
+        ASSERT_EQ(player.airborne, 0);
+        EXPECT_NEAR(player.speed, frame.speed, 1e-6);
+        EXPECT_EQ(player.velocityX, 0.0f);
+        EXPECT_NEAR(player.velocityY, frame.velocityY, 1e-5);
+        EXPECT_NEAR(player.velocityZ, frame.velocityZ, 1e-5);
+        EXPECT_EQ(player.probeX, 0.0f);
+        EXPECT_NEAR(player.probeY, -2.8f, 1e-5);
+        EXPECT_NEAR(player.probeZ, 2.1f, 1e-5);
+        EXPECT_EQ(player.x, 10.0f);
+        EXPECT_NEAR(player.y, frame.y, 1e-4);
+        EXPECT_NEAR(player.z, frame.z, 1e-4);
+        EXPECT_NEAR(slopeAngleX, -0.6435011f, 1e-6);
+    }
+}
+
+// Along the ramp's normal n the probe reaches from 2.625 above the feet to
+// 0.875 below them. Feet 0.8 above the ramp or 2.6 under it are put back on
+// it; 0.95 above or 2.7 under it the ramp is missed: the player falls, and
+// the feet, moved back by +0.75 x probe, end where they started (at rest).
+TEST_F(PlayerPhysics, OnARampTheProbeReachesOnlyItsLengthAlongTheNormal)
+{
+    buildLevel(rampLevel());
+    struct Case {
+        float above; // along n; below the ramp when negative
+        int32_t airborne;
+    };
+    for (const Case c : {Case{0.8f, 0}, Case{0.95f, 1}, Case{-2.6f, 0}, Case{-2.7f, 1}}) {
+        SCOPED_TRACE("above " + std::to_string(c.above));
+        resetPlayState();
+        buildLevel(rampLevel());
+        camera.z = 88.0f;
+        // Standing on the ramp at (10, 15, 120) sets the slope.
+        player.x = 10.0f;
+        player.y = 15.0f;
+        player.z = 120.0f;
+        runPlayFrame();
+        ASSERT_EQ(player.airborne, 0);
+        // Then c.above along n = (0, 0.8, -0.6) from (10, 15, 120), at rest.
+        player.y = 15.0f + 0.8f * c.above;
+        player.z = 120.0f - 0.6f * c.above;
+        const float startY = player.y;
+        const float startZ = player.z;
+        runPlayFrame();
+        EXPECT_EQ(player.airborne, c.airborne);
+        EXPECT_NEAR(player.probeY, -2.8f, 1e-5);
+        EXPECT_NEAR(player.probeZ, 2.1f, 1e-5);
+        if (c.airborne == 0) {
+            EXPECT_NEAR(player.y, 15.0f, 1e-4);
+            EXPECT_NEAR(player.z, 120.0f, 1e-4);
+        } else {
+            EXPECT_NEAR(player.y, startY, 1e-4);
+            EXPECT_NEAR(player.z, startZ, 1e-4);
+            EXPECT_EQ(slopeAngleX, 0.0f);
+        }
+    }
+}
+
+// In the air the roll spin falls by 0.12 + 0.12 s a frame and wraps to 2 pi
+// below 0; the roll plays at trunc(51.2 s + 51.2). From s = 1 without an
+// arrow, s is 0.988, 0.976, 0.964, 0.952 in the four frames: steps of
+// 0.23856, 0.23712, 0.23568 and 0.23424; play speeds 101.7856, 101.1712,
+// 100.5568 and 99.9424, cut to 101, 101, 100 and 99.
+TEST_F(PlayerPhysics, TheRollSpinsWithSpeedAndWrapsToAFullTurn)
+{
+    player.y = 100.0f;
+    player.z = -50.0f;
+    player.airborne = 1;
+    player.velocityY = 5.0f;
+    player.speed = 1.0f;
+    setAnimation(ANIM_ROLL);
+    rollSpin = 0.5f;
+
+    struct Frame {
+        float spin;
+        int playSpeed;
+    };
+    const Frame frames[] = {{0.26144f, 101}, {0.02432f, 101}, {6.2831855f, 100}, {6.0489455f, 99}};
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE("spin " + std::to_string(frame.spin));
+        runPlayFrame();
+        ASSERT_EQ(player.airborne, 1);
+        EXPECT_NEAR(rollSpin, frame.spin, 2e-6);
+        EXPECT_EQ(characterAnimation.clips[ANIM_ROLL].playSpeed, frame.playSpeed);
+    }
+
+    // The wrap is to 2 pi exactly, whatever is left below 0.
+    rollSpin = 0.1f;
+    runPlayFrame();
+    EXPECT_EQ(rollSpin, 6.2831855f);
+
+    // Near the top speed: s = 2.4 plays at trunc(174.08) = 174 and spins by
+    // 0.408 a frame.
+    player.speed = 2.412f;
+    rollSpin = 3.0f;
+    runPlayFrame();
+    EXPECT_EQ(characterAnimation.clips[ANIM_ROLL].playSpeed, 174);
+    EXPECT_NEAR(rollSpin, 2.592f, 2e-6);
 }
 
 TEST_F(PlayerPhysics, RotateBySlopeTurnsAboutXThenZ)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <string>
 #include <numbers>
 #include <random>
 
@@ -45,6 +48,105 @@ LmfLevel stackedFloors(uint16_t cellsX, uint16_t cellsZ)
 float floorHeight(int row, int column, int cellsX) { return -0.01f * static_cast<float>(row * cellsX + column); }
 
 } // namespace
+
+// The probes ask only the cells whose boxes their segment meets. Asked of
+// every cell of the block instead, in the same order, the answers must be
+// the same: random segments over the generated level, downward ones aimed
+// at its surfaces and free ones in any direction.
+TEST_F(Probes, TheBoxPreFilterAnswersLikeAskingEveryCellOfTheBlock)
+{
+    ASSERT_TRUE(loadLevel(generatedLevelPath().c_str()));
+    ASSERT_GT(collisionGrid.cellsX, 0);
+    float yLow = FLT_MAX;
+    float yHigh = -FLT_MAX;
+    for (const CollisionBox& box : collisionGrid.boxes) {
+        if (isEmpty(box))
+            continue;
+        yLow = std::min(yLow, box.lo[1]);
+        yHigh = std::max(yHigh, box.hi[1]);
+    }
+    ASSERT_LT(yLow, yHigh);
+
+    // Every cell of the block, in visiting order; the last one to answer yes
+    // gives the result.
+    struct Answer {
+        bool hit = false;
+        float point[3] = {};
+        float triangle[9] = {};
+    };
+    auto askEveryCell = [](float x, float z, int margin, const float origin[3], const float direction[3],
+                           bool closest, float end) {
+        Answer answer;
+        const CellBlock block = probeCellBlock(x, z, margin);
+        for (int row = block.firstRow; static_cast<float>(row) < block.rowLimit; ++row) {
+            for (int column = block.firstColumn; static_cast<float>(column) < block.columnLimit; ++column) {
+                CollisionModel3D& model = collisionGrid.cell(row, column);
+                if (!model.rayCollision(origin, direction, closest, 0.0f, end))
+                    continue;
+                answer.hit = true;
+                model.getCollisionPoint(answer.point, true);
+                model.getCollidingTriangles(answer.triangle, nullptr, true);
+            }
+        }
+        return answer;
+    };
+
+    std::mt19937 random(20261213);
+    auto uniform = [&random](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    const float xLow = level.originX - 100.0f;
+    const float xHigh = level.originX + 50.0f * collisionGrid.cellsX + 100.0f;
+    const float zLow = level.originZ - 100.0f;
+    const float zHigh = level.originZ + 50.0f * collisionGrid.cellsZ + 100.0f;
+    int surfaceHits = 0;
+    int groundHits = 0;
+    for (int i = 0; i < 4000; ++i) {
+        SCOPED_TRACE("segment " + std::to_string(i));
+        const float x = uniform(xLow, xHigh);
+        const float y = uniform(yLow - 10.0f, yHigh + 10.0f);
+        const float z = uniform(zLow, zHigh);
+        float dx = uniform(-40.0f, 40.0f);
+        float dy = uniform(-40.0f, 40.0f);
+        float dz = uniform(-40.0f, 40.0f);
+        if (i % 2 == 0) {
+            // Straight or nearly straight down through the whole level.
+            dx = uniform(-1.0f, 1.0f);
+            dz = uniform(-1.0f, 1.0f);
+            dy = -(yHigh - yLow + 20.0f);
+        }
+
+        const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+        const float direction[3] = {dx / length, dy / length, dz / length};
+        const float origin[3] = {x, y, z};
+        const Answer expected = askEveryCell(x, z, PROBE_CELL_MARGIN, origin, direction, true, length);
+        float px = x;
+        float py = y;
+        float pz = z;
+        ASSERT_EQ(probeSurface(px, py, pz, dx, dy, dz), expected.hit);
+        if (expected.hit) {
+            ++surfaceHits;
+            ASSERT_EQ(px, expected.point[0]);
+            ASSERT_EQ(py, expected.point[1]);
+            ASSERT_EQ(pz, expected.point[2]);
+        }
+
+        const float shadowOrigin[3] = {x, y + 1.0f, z};
+        const float up[3] = {0.0f, 1.0f, 0.0f};
+        const Answer expectedGround = askEveryCell(x, z, SHADOW_CELL_MARGIN, shadowOrigin, up, false, -30.0f);
+        const GroundHit ground = probeGroundBelow(x, y, z, -30.0f);
+        ASSERT_EQ(ground.hit, expectedGround.hit);
+        if (expectedGround.hit) {
+            ++groundHits;
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(ground.point[k], expectedGround.point[k]);
+            for (int k = 0; k < 9; ++k)
+                ASSERT_EQ(ground.triangle[k], expectedGround.triangle[k]);
+        }
+    }
+    // Enough of the segments met something for the comparison to mean
+    // something.
+    EXPECT_GT(surfaceHits, 1000);
+    EXPECT_GT(groundHits, 200);
+}
 
 TEST_F(Probes, CellBlockFollowsTheFloatCellCoordinate)
 {
