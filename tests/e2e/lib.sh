@@ -22,8 +22,9 @@ set -euo pipefail
 E2E_MAIN_WINDOW_TITLE='^Zephyro 3D: A Dravik Test$'
 # Both of the game's boxes ("SDL Initialization Error", "Zephyro 3D Data Error").
 E2E_ERROR_BOX_TITLE='Error$'
-# A test may set another screen before e2e_use_xvfb.
+# A test may set another screen, or more server options, before e2e_use_xvfb.
 E2E_SCREEN='1920x1080x24'
+E2E_XVFB_OPTIONS=''
 
 RUN_DIR=""
 GAME_PID=""
@@ -77,7 +78,7 @@ e2e_use_xvfb()
         # -noreset: by default the server resets whenever its last client
         # disconnects (every xwininfo call), and a game connecting during a
         # reset is refused with "x11 not available".
-        exec xvfb-run -a -s "-screen 0 $E2E_SCREEN -noreset" bash "$0" "$@"
+        exec xvfb-run -a -s "-screen 0 $E2E_SCREEN -noreset $E2E_XVFB_OPTIONS" bash "$0" "$@"
     fi
     # The game must use this display, not fall back to an offscreen one.
     export SDL_VIDEODRIVER=x11
