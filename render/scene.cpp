@@ -1,15 +1,17 @@
+#include "assets/angles.h"
 #include "render/scene.h"
+#include "render/transform.h"
 
-#include "assets/model.h"
-#include "assets/texture.h"
 #include "game/animation.h"
 #include "game/camera.h"
 #include "game/control.h"
+#include "game/model.h"
 #include "game/objects.h"
 #include "game/player.h"
 #include "game/probes.h"
 #include "render/gl_state.h"
 #include "render/mesh.h"
+#include "render/texture.h"
 
 Float3 eyePosition = {0.0f, 0.0f, 0.0f};
 float lookAheadX = 0.0f;
@@ -23,7 +25,6 @@ int32_t tiltStepZ = 0;
 
 namespace {
 
-constexpr float PI_F = 3.1415927f;
 constexpr uint32_t GAME_CLEAR_COLOR = 0xBE;
 constexpr uint32_t OPAQUE_WHITE = 0xFFFFFFFF;
 // Near-black: red, green and blue 1 under the shadow's alpha.
@@ -143,7 +144,7 @@ void renderGameFrame()
         drawObject(OBJECT_KIND_RING, px, py + 4.0f, pz, px * 0.1f, 0.0f, 0.0f);
         drawShadow(px, py + 4.0f, pz, SHADOW_DROP, 2.0f, 1.0f, px * 0.1f);
     } else {
-        drawPlayer(px, py, pz, PI_F - player.facingAngle);
+        drawPlayer(px, py, pz, PI - player.facingAngle);
     }
     drawObjects();
 }

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "assets/model.h"
 #include "assets/tmf.h"
 #include "game/level.h"
+#include "game/model.h"
 #include "modding/data_file.h"
 #include "play_fixture.h"
 
@@ -45,8 +45,8 @@ bool keyByName(const std::string& name, int& scancode)
         const char* name;
         int scancode;
     } names[] = {
-        {"left", KEY_LEFT}, {"right", KEY_RIGHT}, {"up", KEY_UP}, {"down", KEY_DOWN}, {"start", KEY_START},
-        {"a", KEY_A},       {"b", KEY_B},         {"c", KEY_C},   {"d", KEY_D},
+        {"left", KEY_LEFT}, {"right", KEY_RIGHT}, {"up", KEY_UP}, {"down", KEY_DOWN}, {"start", KEY_RETURN},
+        {"a", KEY_LCTRL},       {"b", KEY_LSHIFT},         {"c", KEY_Z},   {"d", KEY_X},
     };
     for (const auto& entry : names) {
         if (name == entry.name) {

@@ -22,13 +22,13 @@
 #include <stb/stb_image.h>
 
 #include "app/app.h"
-#include "assets/model.h"
-#include "assets/texture.h"
 #include "game/game_frame.h"
 #include "game/level.h"
+#include "game/model.h"
 #include "game/probes.h"
 #include "render/gl_state.h"
 #include "render/scene.h"
+#include "render/texture.h"
 #include "tests/gl_context.h"
 #include "tests/play_fixture.h"
 #include "tests/temp_data_dir.h"
@@ -133,6 +133,8 @@ protected:
         }
         inRunDir = std::make_unique<ScopedWorkingDirectory>(RUN_DIR);
         resetGameState();
+        // The game's own drawing and presenting of each frame.
+        installPlatformHooks();
         resetModels();
         ASSERT_TRUE(initGraphics());
         ASSERT_TRUE(loadAssets()) << dataErrorMessage();
@@ -211,7 +213,7 @@ TEST_F(SceneGolden, AJumpCurlsThenBalls)
     play(1);
     play(25, {KEY_UP});
     hold(KEY_UP);
-    play(1, {KEY_A});
+    play(1, {KEY_LCTRL});
     int frames = 0;
     while (!isForm(PlayerForm::CURLED) && frames++ < 60) {
         play(1);
@@ -242,12 +244,12 @@ TEST_F(SceneGolden, BesideTheSpring)
 TEST_F(SceneGolden, FreeFlyWithTheRingCursor)
 {
     play(1);
-    play(1, {KEY_B});
+    play(1, {KEY_LSHIFT});
     ASSERT_EQ(freeFlyMode, 1);
     play(20, {KEY_UP});
-    play(6, {KEY_UP, KEY_C});
+    play(6, {KEY_UP, KEY_Z});
     // One ring left behind, then the cursor moved on.
-    play(1, {KEY_D});
+    play(1, {KEY_X});
     ASSERT_EQ(gameObjects[868].type, OBJ_RING);
     play(12, {KEY_RIGHT});
     expectMatchesGolden(readFrame(), "freefly");
@@ -264,7 +266,7 @@ TEST_F(SceneGolden, PausedAmongSparkles)
         sparkles += object.type == OBJ_SPARKLE ? 1 : 0;
     }
     ASSERT_GT(sparkles, 0) << "some rings were collected";
-    play(1, {KEY_START});
+    play(1, {KEY_RETURN});
     ASSERT_EQ(paused, 1);
     play(10);
     expectMatchesGolden(readFrame(), "paused");

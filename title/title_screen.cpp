@@ -2,9 +2,11 @@
 
 #include <string>
 
-#include "app/app.h"
+#include "assets/angles.h"
+#include "game/game_mode.h"
 #include "render/gl_state.h"
 #include "render/mesh.h"
+#include "render/present.h"
 
 // A small loop and back: Up, Left, Down, Right, then Up, Right, Down, Left.
 const uint8_t hiddenSequence[HIDDEN_SEQUENCE_LENGTH + 1] = {
@@ -32,7 +34,6 @@ int32_t soundTest = 0;
 
 namespace {
 
-constexpr float TWO_PI = 6.2831855f;
 constexpr float FADE_PER_FRAME = 0.0166f;
 constexpr float PREVIEW_TURN = 0.02f;
 
