@@ -10,7 +10,7 @@
 
 #include "app/app.h"
 #include "app/settings.h"
-#include "assets/texture.h"
+#include "render/texture.h"
 #include "render/gl.h"
 #include "title/title_screen.h"
 
