@@ -8,6 +8,7 @@
 #include <map>
 #include <tuple>
 
+#include "assets/file_bytes.h"
 #include "assets/image_decode.h"
 #include "assets/lmf.h"
 #include "assets/tmf.h"
@@ -31,7 +32,7 @@ TmfModel readModelFile(const std::string& path)
     std::vector<uint8_t> bytes;
     std::string error;
     TmfModel model;
-    EXPECT_TRUE(readWholeFile(path, bytes, error)) << error;
+    EXPECT_TRUE(readFileBytes(path, bytes, error)) << error;
     EXPECT_TRUE(readTmf(bytes.data(), bytes.size(), path.c_str(), model, error)) << error;
     return model;
 }
@@ -64,7 +65,7 @@ TEST(ToolRoundTrip, TheShippedLevelComesBackCellByCellAsTheSameTriangles)
     std::vector<uint8_t> bytes;
     std::string error;
     LmfLevel shipped;
-    ASSERT_TRUE(readWholeFile(in, bytes, error)) << error;
+    ASSERT_TRUE(readFileBytes(in, bytes, error)) << error;
     ASSERT_TRUE(readLmf(bytes.data(), bytes.size(), in.c_str(), shipped, error)) << error;
     // Per cell and texture: the triangles, in any layer order.
     using Key = std::tuple<int, int, int>;
@@ -275,7 +276,7 @@ TEST(ToolImport, TheImportedModelDrawsTheRightWayRound)
     ASSERT_EQ(drawn.status, 0) << drawn.output;
     std::vector<uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(readWholeFile(picture.string(), bytes, error)) << error;
+    ASSERT_TRUE(readFileBytes(picture.string(), bytes, error)) << error;
     RgbaImage image;
     ASSERT_TRUE(decodeRgbaImage(bytes.data(), bytes.size(), image));
     size_t magenta = 0;

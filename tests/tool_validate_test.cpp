@@ -2,6 +2,7 @@
 // its line and the right exit status.
 #include <fstream>
 
+#include "assets/file_bytes.h"
 #include "assets/ani.h"
 #include "tool_files.h"
 #include "tool_fixture.h"
@@ -70,7 +71,7 @@ void animationPastTheModel(const fs::path& mod)
     std::vector<uint8_t> bytes;
     std::string error;
     const std::string path = gameDataPath() + "/Characters/Kivra.ani";
-    ASSERT_TRUE(readWholeFile(path, bytes, error)) << error;
+    ASSERT_TRUE(readFileBytes(path, bytes, error)) << error;
     AniFile animation;
     ASSERT_TRUE(readAni(bytes.data(), bytes.size(), path.c_str(), animation, error)) << error;
     animation.groups[3].vertexIndices.push_back(60000);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "assets/file_bytes.h"
 #include "assets/lmf.h"
 #include "assets/tmf.h"
 #include "commands.h"
@@ -120,7 +121,7 @@ int runExport(const Arguments& arguments)
         return fail(out + ": the output must be .obj, .gltf or .glb");
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!readWholeFile(in, bytes, error))
+    if (!readFileBytes(in, bytes, error))
         return fail(error);
     const DataFormat format = detectFormat(in, bytes, error);
     std::vector<ExportMesh> meshes;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "assets/file_bytes.h"
 #include "app/ini.h"
 #include "assets/ani.h"
 #include "assets/image_decode.h"
@@ -160,7 +161,7 @@ int runInfo(const Arguments& arguments)
     const std::string& path = arguments[0];
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!readWholeFile(path, bytes, error))
+    if (!readFileBytes(path, bytes, error))
         return fail(error);
     const DataFormat format = detectFormat(path, bytes, error);
     switch (format) {

@@ -8,32 +8,6 @@
 
 namespace fs = std::filesystem;
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
-{
-    std::error_code status;
-    if (fs::is_directory(path, status)) {
-        error = path + ": is a folder, not a file";
-        return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = path + ": cannot be opened";
-        return false;
-    }
-    bytes.clear();
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        error = path + ": read failed";
-        return false;
-    }
-    return true;
-}
-
 std::string temporaryPathBeside(const std::string& path)
 {
     const fs::path target(path);

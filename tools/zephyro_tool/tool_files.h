@@ -1,12 +1,9 @@
-// Files as the tool reads and writes them: whole, and never half-written.
+// Files as the tool writes them: never half-written.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// False, with a message naming the file and the fault, when it cannot be read.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // Writes the bytes to a temporary file beside `path` and renames it over
 // `path` once complete, so a failure leaves no partial file and any earlier

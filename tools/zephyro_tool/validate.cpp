@@ -6,6 +6,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "assets/file_bytes.h"
 #include "app/ini.h"
 #include "assets/ani.h"
 #include "assets/image_decode.h"
@@ -191,7 +192,7 @@ void checkCharacter(const std::map<std::string, std::string>& keys,
     std::vector<uint8_t> modelBytes;
     std::string error;
     AniFile animation;
-    if (!readWholeFile(animationPath, animationBytes, error) || !readWholeFile(modelPath, modelBytes, error) ||
+    if (!readFileBytes(animationPath, animationBytes, error) || !readFileBytes(modelPath, modelBytes, error) ||
         !readAni(animationBytes.data(), animationBytes.size(), animationPath.c_str(), animation, error))
         return; // a mod file's own fault is reported on its line
     const std::string shownAnimation =
@@ -305,7 +306,7 @@ int runValidate(const Arguments& arguments)
         }
         std::vector<uint8_t> bytes;
         std::string error;
-        if (!readWholeFile(full, bytes, error)) {
+        if (!readFileBytes(full, bytes, error)) {
             report.error(shown, error);
             continue;
         }
