@@ -62,6 +62,10 @@ bool readsAs(DataFormat format, const std::string& path, const std::vector<uint8
     case DataFormat::Mdf:
     case DataFormat::ModIni: {
         // Text: no zero bytes; a menu list closes its fields with "^".
+        if (bytes.empty()) {
+            error = path + ": empty";
+            return false;
+        }
         if (std::memchr(bytes.data(), 0, bytes.size()) != nullptr) {
             error = path + ": not a text file";
             return false;
