@@ -28,6 +28,12 @@ std::string findPathIgnoringCase(const std::string& path);
 std::string findPathIgnoringCase(const std::string& path, std::error_code& error);
 std::string locateModsFolder();
 std::string locateModsFolder(std::error_code& error);
+// The key under which a mod's file at the full path `text` replaces a game
+// file: from the data folder's name on, "/" separators, folded case. The data
+// folder's name is looked for at or after `markerFrom` (the mod's folder name
+// starts there). False when the file gets no key: no data folder in its path,
+// or a path too long for a loader's buffer.
+bool overrideKeyFor(const std::string& text, size_t markerFrom, std::string& key);
 void buildOverrideMap(ModEntry* mod);
 void buildOverrideMap(ModEntry* mod, std::error_code& error);
 void resolveDataPath(char* path); // path: a DATA_PATH_MAX buffer

@@ -77,21 +77,29 @@ size_t findDataMarker(const std::string& text, size_t from)
 // Adds the file at `text` under its data name; the first file of a name keeps it.
 void addOverride(ModEntry& mod, const std::string& text, size_t markerFrom)
 {
+    std::string key;
+    if (overrideKeyFor(text, markerFrom, key))
+        mod.overrides.emplace(key, text);
+}
+
+} // namespace
+
+bool overrideKeyFor(const std::string& text, size_t markerFrom, std::string& key)
+{
     // Its path could not be handed to a loader's buffer whole.
     if (text.size() > static_cast<size_t>(DATA_PATH_MAX - 1))
-        return;
+        return false;
     const size_t cut = findDataMarker(text, markerFrom);
     if (cut == std::string::npos)
-        return;
+        return false;
     std::string relative = text.substr(cut);
     for (char& c : relative) {
         if (c == '\\')
             c = '/';
     }
-    mod.overrides.emplace(foldAsciiCase(relative), text);
+    key = foldAsciiCase(relative);
+    return true;
 }
-
-} // namespace
 
 void buildOverrideMap(ModEntry* mod, std::error_code& error)
 {

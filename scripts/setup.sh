@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the game and the tests need.
-# Quick when everything is already there.
+# Installs every Debian package that the build, the game, the tools and the
+# tests need, and the pinned npm packages of the tests (tools/node). Quick when
+# everything is already there.
 set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libstb-dev libgl-dev libgl1-mesa-dri libegl-mesa0
-  libgtest-dev libgmock-dev libbenchmark-dev libembree-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libembree-dev libassimp-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick x11-apps x11-utils
   xfonts-base
 )
+
+# Node and npm run the glTF validator of the tests; a machine that has them
+# from elsewhere keeps its own.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  PACKAGES+=(nodejs npm)
+fi
 
 missing=()
 for package in "${PACKAGES[@]}"; do
@@ -19,7 +26,23 @@ for package in "${PACKAGES[@]}"; do
   fi
 done
 
+install_node_tools() {
+  # The versions pinned in tools/node/package-lock.json. Without the npm
+  # registry the tests that need the validator fail and say so.
+  local folder
+  folder="$(dirname "$0")/../tools/node"
+  if cmp -s "$folder/package-lock.json" "$folder/node_modules/.installed-lock.json" 2>/dev/null; then
+    return 0
+  fi
+  if (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error); then
+    cp "$folder/package-lock.json" "$folder/node_modules/.installed-lock.json"
+  else
+    echo "setup.sh: npm ci failed in tools/node; the glTF validator tests will fail" >&2
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  install_node_tools
   exit 0
 fi
 
@@ -34,3 +57,4 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 $SUDO apt-get update -q
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+install_node_tools

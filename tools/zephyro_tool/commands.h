@@ -1,0 +1,21 @@
+// The subcommands of zephyro-tool. Each takes the arguments after its name,
+// prints what it did (or its help), and returns the exit status: 0 on
+// success, 1 with a message naming the file and the fault on failure.
+#pragma once
+
+#include <string>
+#include <vector>
+
+using Arguments = std::vector<std::string>;
+
+int runInfo(const Arguments& arguments);
+int runValidate(const Arguments& arguments);
+int runImportModel(const Arguments& arguments);
+int runImportLevel(const Arguments& arguments);
+int runExport(const Arguments& arguments);
+int runNewMod(const Arguments& arguments);
+
+// True when the arguments ask for help ("--help" or "-h").
+bool wantsHelp(const Arguments& arguments);
+// Prints "zephyro-tool: MESSAGE" to stderr and returns 1.
+int fail(const std::string& message);
