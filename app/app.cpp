@@ -3,11 +3,14 @@
 #include <cstdio>
 
 #include "app/frame_pacing.h"
+#include "app/options.h"
+#include "app/run_session.h"
 #include "app/settings.h"
 #include "assets/model.h"
 #include "assets/texture.h"
 #include "game/game_frame.h"
 #include "game/level.h"
+#include "modding/data_digest.h"
 #include "modding/mods.h"
 #include "title/title_screen.h"
 
@@ -54,6 +57,20 @@ void runFrame()
         runGameFrame();
 }
 
+// A replay's keys go in before the mode is chosen: its F2 decides, as the
+// keyboard's would, which frame function runs.
+void stepFrame()
+{
+    if (!runSessionActive()) {
+        runFrame();
+        return;
+    }
+    beginFrameStep();
+    const int32_t mode = gameMode;
+    runFrame();
+    endFrameStep(mode);
+}
+
 } // namespace
 
 void setGameMode(int32_t mode) { gameMode = mode; }
@@ -97,8 +114,9 @@ void runMainLoop()
     // still runs its frame if one is due.
     while (isRunning) {
         pumpEvents();
-        if (takeFrameIfDue(SDL_GetPerformanceCounter(), nextFrameTick, ticksPerFrame))
-            runFrame();
+        const bool due = takeFrameIfDue(SDL_GetPerformanceCounter(), nextFrameTick, ticksPerFrame);
+        if (due || runSessionForcesFrame())
+            stepFrame();
     }
 }
 
@@ -118,6 +136,34 @@ int runApplication()
         return status;
     runMainLoop();
     stopApplication();
+    return status;
+}
+
+int runApplication(const Options& options)
+{
+    if (!prepareRunSession(options))
+        return EXIT_USAGE;
+    chooseVideoDriver();
+    openDataDigest();
+    const int status = startApplication();
+    const uint64_t digest = closeDataDigest();
+    if (status == EXIT_SDL_FAILED) {
+        finishRunSession(false);
+        return status;
+    }
+    if (status == EXIT_NORMAL && !startRunSession(digest)) {
+        // A refused replay writes nothing, settings and mod configuration
+        // included, like any other unusable command line.
+        isRunning = false;
+        keyboardState = nullptr;
+        shutdownVideo();
+        discardRunStart();
+        finishRunSession(false);
+        return EXIT_USAGE;
+    }
+    runMainLoop();
+    stopApplication();
+    finishRunSession(status == EXIT_NORMAL);
     return status;
 }
 

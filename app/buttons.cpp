@@ -64,6 +64,8 @@ void readButtonPresses(Buttons& buttons, uint8_t first, uint8_t end)
     }
 }
 
+int32_t buttonScancode(int position) { return BUTTON_KEYS[position]; }
+
 void resetButtonLatches()
 {
     for (uint8_t& latch : pressLatch)

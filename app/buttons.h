@@ -23,5 +23,7 @@ void readButtons(Buttons& buttons);
 // the key goes down. One set of press latches is shared by every record. An
 // end past 9 reads up to the last button.
 void readButtonPresses(Buttons& buttons, uint8_t first, uint8_t end);
+// The SDL scancode of the key bound to button position 0..8.
+int32_t buttonScancode(int position);
 // Clears the shared press latches (tests).
 void resetButtonLatches();

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/run_session.h"
 #include "app/settings.h"
 #include "assets/texture.h"
 #include "render/gl_state.h"
@@ -46,8 +47,10 @@ bool createWindow()
 
 void presentFrame()
 {
-    if (mainWindow)
-        SDL_GL_SwapWindow(mainWindow);
+    if (!mainWindow)
+        return;
+    captureFrame();
+    SDL_GL_SwapWindow(mainWindow);
 }
 
 void toggleFullScreen()
