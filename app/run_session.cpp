@@ -316,10 +316,11 @@ void captureFrame()
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(session.frameCount + 1));
     const std::string path = (std::filesystem::path(session.options.captureDir) / name).string();
-    if (!writePngFile(path, width, height, 3, rgb)) {
+    std::string error;
+    if (!writePngFile(path, rgb.data(), rgb.size(), width, height, 3, error)) {
         // Reported once: a full disk would otherwise print on every frame.
         session.captureFailed = true;
-        fail("--capture: cannot write " + path + "; no more frames are saved");
+        fail("--capture: " + error + "; no more frames are saved");
     }
 }
 
