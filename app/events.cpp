@@ -1,6 +1,6 @@
 #include "app/app.h"
 #include "app/run_session.h"
-#include "assets/texture.h"
+#include "render/texture.h"
 #include "render/gl_state.h"
 #include "title/title_screen.h"
 
