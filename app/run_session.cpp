@@ -267,8 +267,11 @@ void beginFrameStep()
 void endFrameStep(int32_t mode)
 {
     session.frameCount++;
-    if (session.trace)
+    if (session.trace) {
         std::fprintf(session.trace, "%s\n", formatTraceRow(sampleTrace(session.frameCount, mode)).c_str());
+        // Line by line, so that a watcher (or a test) sees how far the run is.
+        std::fflush(session.trace);
+    }
     if (session.replaying && replayAtEnd())
         leaveReplay();
     if (session.options.frameLimit != 0 && session.frameCount >= session.options.frameLimit)

@@ -8,21 +8,33 @@ e2e_use_xvfb "$@"
 e2e_make_run_dir
 printf '[Game]\nSkipStartMenu=false\n' >"$RUN_DIR/settings.ini"
 
+# wait_frames N: waits until the run has taken N frame steps (its trace is
+# written line by line), so a slow machine gets the keys at the same points.
+wait_frames()
+{
+    local deadline=$((SECONDS + 120))
+    while [ "$(($(wc -l <"$RUN_DIR/recorded.csv.part" 2>/dev/null || echo 0) - 1))" -lt "$1" ]; do
+        [ $SECONDS -lt "$deadline" ] || e2e_fail "the run did not reach frame step $1"
+        kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended before frame step $1"
+        sleep 0.1
+    done
+}
+
 e2e_start_game --record run.replay --trace recorded.csv --capture recorded --every 20
 e2e_wait_window
-# Arrows during the intro, then the menu once the logo has landed (four
-# seconds of intro, three of logo flight at 60 frames a second).
+# Arrows during the intro, then the menu once the logo has landed (240 frame
+# steps of intro, 180 of logo flight).
 e2e_send_key Up
 e2e_send_key Down
-sleep 8
+wait_frames 440
 e2e_send_key Down
 e2e_send_key Up
 e2e_send_key Return
-sleep 0.5
+wait_frames 480
 e2e_send_key Return
-sleep 0.5
+wait_frames 510
 e2e_send_key Return
-sleep 0.5
+wait_frames 540
 xdotool keydown Up
 sleep 1
 e2e_send_key Control_L
