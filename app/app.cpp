@@ -3,10 +3,13 @@
 #include <cstdio>
 
 #include "app/frame_pacing.h"
+#include "app/options.h"
+#include "app/run_session.h"
 #include "app/settings.h"
 #include "game/game_frame.h"
 #include "game/level.h"
 #include "game/model.h"
+#include "modding/data_digest.h"
 #include "modding/mods.h"
 #include "render/scene.h"
 #include "render/texture.h"
@@ -59,8 +62,10 @@ void drawAndPresentGameFrame()
 
 void swapWindow()
 {
-    if (mainWindow)
-        SDL_GL_SwapWindow(mainWindow);
+    if (!mainWindow)
+        return;
+    captureFrame();
+    SDL_GL_SwapWindow(mainWindow);
 }
 
 void pumpSdlEvents() { SDL_PumpEvents(); }
@@ -71,6 +76,20 @@ void runFrame()
         titleFrame();
     else if (gameMode == MODE_GAME)
         runGameFrame();
+}
+
+// A replay's keys go in before the mode is chosen: its F2 decides, as the
+// keyboard's would, which frame function runs.
+void stepFrame()
+{
+    if (!runSessionActive()) {
+        runFrame();
+        return;
+    }
+    beginFrameStep();
+    const int32_t mode = gameMode;
+    runFrame();
+    endFrameStep(mode);
 }
 
 } // namespace
@@ -123,8 +142,9 @@ void runMainLoop()
     // still runs its frame if one is due.
     while (isRunning) {
         pumpEvents();
-        if (takeFrameIfDue(SDL_GetPerformanceCounter(), nextFrameTick, ticksPerFrame))
-            runFrame();
+        const bool due = takeFrameIfDue(SDL_GetPerformanceCounter(), nextFrameTick, ticksPerFrame);
+        if (due || runSessionForcesFrame())
+            stepFrame();
     }
 }
 
@@ -145,6 +165,34 @@ int runApplication()
         return status;
     runMainLoop();
     stopApplication();
+    return status;
+}
+
+int runApplication(const Options& options)
+{
+    if (!prepareRunSession(options))
+        return EXIT_USAGE;
+    chooseVideoDriver();
+    openDataDigest();
+    const int status = startApplication();
+    const uint64_t digest = closeDataDigest();
+    if (status == EXIT_SDL_FAILED) {
+        finishRunSession(false);
+        return status;
+    }
+    if (status == EXIT_NORMAL && !startRunSession(digest)) {
+        // A refused replay writes nothing, settings and mod configuration
+        // included, like any other unusable command line.
+        isRunning = false;
+        keyboardState = nullptr;
+        shutdownVideo();
+        discardRunStart();
+        finishRunSession(false);
+        return EXIT_USAGE;
+    }
+    runMainLoop();
+    stopApplication();
+    finishRunSession(status == EXIT_NORMAL);
     return status;
 }
 

@@ -34,6 +34,8 @@ extern uint64_t nextFrameTick;
 bool computeWindowSize();
 bool createWindow();
 void pumpEvents();
+// Escape, F2 or F4 as the keyboard would give them; other keys do nothing.
+void handleGlobalKey(SDL_Keycode key);
 void toggleFullScreen();
 void shutdownVideo();
 
@@ -51,6 +53,10 @@ bool loadAssets();
 
 // Runs the whole program: start-up, loop, shutdown. Returns the exit status.
 int runApplication();
+// The same with command-line options (replay, record, trace, capture,
+// headless); EXIT_USAGE when they cannot be used.
+struct Options;
+int runApplication(const Options& options);
 // The three stages of runApplication, apart so that tests can drive the loop.
 // startApplication returns the exit status so far; after EXIT_SDL_FAILED
 // nothing else may run. The loop does nothing unless the start-up got as far

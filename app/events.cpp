@@ -1,11 +1,10 @@
 #include "app/app.h"
+#include "app/run_session.h"
 #include "render/texture.h"
 #include "render/gl_state.h"
 #include "title/title_screen.h"
 
-namespace {
-
-void handleKeyDown(SDL_Keycode key)
+void handleGlobalKey(SDL_Keycode key)
 {
     // Matched on the key code and repeats act like fresh presses, so holding
     // F4 keeps toggling.
@@ -22,13 +21,12 @@ void handleKeyDown(SDL_Keycode key)
     }
 }
 
-} // namespace
-
 void pumpEvents()
 {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_EVENT_QUIT) {
+            noteQuit();
             isRunning = false;
         } else if (isPixelSizeEvent(event)) {
             int width = 0;
@@ -36,7 +34,9 @@ void pumpEvents()
             readPixelSizeEvent(event, &width, &height);
             setViewport(width, height);
         } else if (event.type == SDL_EVENT_KEY_DOWN) {
-            handleKeyDown(keyCodeOf(event));
+            const SDL_Keycode key = keyCodeOf(event);
+            if (takeKeyboardKey(key))
+                handleGlobalKey(key);
         }
     }
 }

@@ -1,3 +1,26 @@
-#include "app/app.h"
+#include <cstdio>
+#include <string>
 
-int main() { return runApplication(); }
+#include "app/app.h"
+#include "app/options.h"
+
+int main(int argc, char** argv)
+{
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "zephyro: %s\n", error.c_str());
+        return EXIT_USAGE;
+    }
+    if (options.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(versionText().c_str(), stdout);
+        return 0;
+    }
+    if (!hasRunOptions(options))
+        return runApplication();
+    return runApplication(options);
+}

@@ -28,6 +28,8 @@ inline SDL_Event keyDownEvent(SDL_Keycode key)
 
 #include <SDL.h>
 
+#define SDL_MICRO_VERSION SDL_PATCHLEVEL
+
 #define SDL_EVENT_QUIT SDL_QUIT
 #define SDL_EVENT_KEY_DOWN SDL_KEYDOWN
 

@@ -17,7 +17,6 @@ char modsBasePath[256] = "";
 
 namespace {
 
-constexpr const char* SETTINGS_FILE = "settings.ini";
 constexpr const char* GAME = "Game";
 constexpr const char* WINDOW = "Window";
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+constexpr const char* SETTINGS_FILE = "settings.ini";
+
 extern bool skipStartMenuSetting;
 extern bool skipStartMenu;
 extern bool fullScreen;

@@ -72,6 +72,7 @@ static_assert(BUTTON_SCANCODES[0] == SDL_SCANCODE_LEFT && BUTTON_SCANCODES[1] ==
 
 } // namespace
 
+
 void toggleFullScreen()
 {
     if (!mainWindow)

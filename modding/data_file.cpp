@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "modding/data_digest.h"
+
 FILE* openDataFile(const char* name, char (&resolved)[DATA_PATH_MAX])
 {
     // A name that does not fit the buffer is not opened at all: a cut name
@@ -22,6 +24,7 @@ bool readDataFile(const char* name, std::vector<uint8_t>& bytes, std::string& er
     char resolved[DATA_PATH_MAX];
     FILE* file = openDataFile(name, resolved);
     if (!file) {
+        noteDataFileRead(name, nullptr);
         error = std::string(name) + ": cannot open " + resolved;
         return false;
     }
@@ -32,8 +35,10 @@ bool readDataFile(const char* name, std::vector<uint8_t>& bytes, std::string& er
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
+        noteDataFileRead(name, nullptr);
         error = std::string(name) + ": read error in " + resolved;
         return false;
     }
+    noteDataFileRead(name, &bytes);
     return true;
 }

@@ -3,7 +3,7 @@
 #   e2e_use_xvfb "$@"        # re-runs the script under its own Xvfb
 #   e2e_make_run_dir         # RUN_DIR: scratch run folder, Data/ linked in when built
 #   e2e_make_run_dir empty   # the same without Data/
-#   e2e_start_game           # starts $ZEPHYRO_EXE in RUN_DIR, sets GAME_PID
+#   e2e_start_game [ARGS]    # starts $ZEPHYRO_EXE ARGS in RUN_DIR, sets GAME_PID
 #   e2e_wait_window          # sets GAME_WINDOW once the main window is visible
 #   e2e_send_key Escape      # focuses the game and holds the key for 0.2 s
 #   e2e_wait_exit            # sets GAME_STATUS once the game has ended
@@ -97,7 +97,7 @@ e2e_start_game()
 {
     GAME_STATUS=""
     GAME_WINDOW=""
-    (cd "$RUN_DIR" && exec "$ZEPHYRO_EXE") >>"$RUN_DIR/game.log" 2>&1 &
+    (cd "$RUN_DIR" && exec "$ZEPHYRO_EXE" "$@") >>"$RUN_DIR/game.log" 2>&1 &
     GAME_PID=$!
 }
 

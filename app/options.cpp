@@ -1,0 +1,139 @@
+#include "app/options.h"
+
+namespace {
+
+// The largest count --frames and --every take: far past any real run, and
+// small enough that no sum of them overflows.
+constexpr uint64_t COUNT_MAX = 1000000000;
+
+enum class Value { None, Path, Count };
+
+struct OptionSpec {
+    const char* name;
+    Value value;
+};
+
+constexpr OptionSpec OPTIONS[] = {
+    {"--record", Value::Path}, {"--replay", Value::Path},   {"--trace", Value::Path},
+    {"--capture", Value::Path}, {"--every", Value::Count},   {"--frames", Value::Count},
+    {"--headless", Value::None}, {"--force", Value::None},   {"--help", Value::None},
+    {"--version", Value::None},
+};
+
+const OptionSpec* findOption(const std::string& name)
+{
+    for (const OptionSpec& spec : OPTIONS) {
+        if (name == spec.name)
+            return &spec;
+    }
+    return nullptr;
+}
+
+bool parseCount(const std::string& text, uint64_t& value)
+{
+    if (text.empty() || text.size() > 10)
+        return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return value >= 1 && value <= COUNT_MAX;
+}
+
+bool fail(std::string& error, const std::string& message)
+{
+    error = message + " (see --help)";
+    return false;
+}
+
+} // namespace
+
+bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error)
+{
+    options = Options{};
+    bool everyGiven = false;
+    std::string seen = " ";
+    for (int i = 1; i < argc; i++) {
+        const std::string arg = argv[i];
+        const OptionSpec* spec = findOption(arg);
+        if (!spec)
+            return fail(error, arg.rfind("-", 0) == 0 ? "unknown option " + arg : "unexpected argument " + arg);
+        if (seen.find(" " + arg + " ") != std::string::npos)
+            return fail(error, arg + " given twice");
+        seen += arg + " ";
+
+        std::string value;
+        if (spec->value != Value::None) {
+            if (i + 1 >= argc)
+                return fail(error, arg + " needs a value");
+            value = argv[++i];
+            if (value.empty())
+                return fail(error, arg + " needs a value, not an empty one");
+        }
+        uint64_t count = 0;
+        if (spec->value == Value::Count && !parseCount(value, count))
+            return fail(error, arg + " needs a whole number from 1 to " + std::to_string(COUNT_MAX) + ", not \"" +
+                                   value + "\"");
+
+        if (arg == "--record")
+            options.recordPath = value;
+        else if (arg == "--replay")
+            options.replayPath = value;
+        else if (arg == "--trace")
+            options.tracePath = value;
+        else if (arg == "--capture")
+            options.captureDir = value;
+        else if (arg == "--every") {
+            options.captureEvery = static_cast<uint32_t>(count);
+            everyGiven = true;
+        } else if (arg == "--frames")
+            options.frameLimit = count;
+        else if (arg == "--headless")
+            options.headless = true;
+        else if (arg == "--force")
+            options.force = true;
+        else if (arg == "--help")
+            options.help = true;
+        else if (arg == "--version")
+            options.version = true;
+    }
+    if (everyGiven && options.captureDir.empty())
+        return fail(error, "--every needs --capture");
+    if (options.force && options.replayPath.empty())
+        return fail(error, "--force needs --replay");
+    // Without a window nothing could end the run but a replay or a count.
+    if (options.headless && options.replayPath.empty() && options.frameLimit == 0)
+        return fail(error, "--headless needs --replay or --frames");
+    return true;
+}
+
+bool hasRunOptions(const Options& options)
+{
+    return !options.recordPath.empty() || !options.replayPath.empty() || !options.tracePath.empty() ||
+           !options.captureDir.empty() || options.frameLimit != 0 || options.headless;
+}
+
+std::string usageText()
+{
+    return std::string("Usage: zephyro [OPTION]...\n") +
+           "Starts " + GAME_NAME + " in the current folder (Data/, settings.ini, mods/).\n"
+           "\n"
+           "  --record FILE   record the run (buttons held and F2/F4/Escape presses,\n"
+           "                  one line per frame step) into FILE at exit\n"
+           "  --replay FILE   play FILE back instead of the keyboard (Escape still\n"
+           "                  quits); at its end the keyboard takes over\n"
+           "  --force         play a replay recorded with other data or mods\n"
+           "  --trace FILE    write a CSV line of the player and camera per frame step\n"
+           "  --capture DIR   save presented frames as numbered PNG files in DIR\n"
+           "  --every N       with --capture: every N-th presented frame (default 1)\n"
+           "  --frames N      quit after N frame steps\n"
+           "  --headless      no window, no frame pacing; the run ends with the\n"
+           "                  replay or after --frames\n"
+           "  --help          show this text\n"
+           "  --version       show the version\n"
+           "\n"
+           "A command line the game cannot use ends it with status 64 before\n"
+           "anything is written.\n";
+}

@@ -1,0 +1,378 @@
+#include "app/run_session.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "app/app.h"
+#include "app/buttons.h"
+#include "app/settings.h"
+#include "app/trace.h"
+#include "assets/png_write.h"
+#include "assets/replay_file.h"
+#include "render/frame_pixels.h"
+
+namespace {
+
+// SDL's keyboard state array has one entry per scancode.
+constexpr int KEY_STATE_COUNT = 512;
+constexpr const char* PART_SUFFIX = ".part";
+
+struct RunSession {
+    Options options;
+    bool active = false;
+    bool replaying = false;
+    bool recording = false;
+    Replay replay;
+    size_t runIndex = 0;
+    uint32_t runOffset = 0;
+    Replay record;
+    std::vector<uint8_t> pendingPresses;
+    std::FILE* trace = nullptr;
+    uint64_t frameCount = 0;
+    uint64_t presentedCount = 0;
+    bool captureFailed = false;
+    bool settingsExisted = false;
+    bool captureDirExisted = false;
+    // The frame steps read this array while a replay plays or a run is
+    // recorded: it holds the keys of the frame, fixed for the whole step.
+    KeyState keys[KEY_STATE_COUNT] = {};
+    const KeyState* liveKeys = nullptr;
+};
+
+RunSession session;
+
+std::string partPath(const std::string& path) { return path + PART_SUFFIX; }
+
+void removePart(const std::string& path)
+{
+    if (!path.empty())
+        std::remove(partPath(path).c_str());
+}
+
+bool fail(const std::string& message)
+{
+    std::fprintf(stderr, "zephyro: %s\n", message.c_str());
+    return false;
+}
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& fault)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        fault = std::strerror(errno);
+        return false;
+    }
+    uint8_t chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        fault = "read error";
+        return false;
+    }
+    return true;
+}
+
+// Opened, empty, at start, so that an unwritable place is refused before the
+// run; the file gets its name only when the run has ended well.
+bool openPart(const char* option, const std::string& path, std::FILE** kept)
+{
+    std::FILE* file = std::fopen(partPath(path).c_str(), "wb");
+    if (!file)
+        return fail(std::string(option) + " " + path + ": cannot write " + partPath(path) + " (" +
+                    std::strerror(errno) + ")");
+    if (kept)
+        *kept = file;
+    else
+        std::fclose(file);
+    return true;
+}
+
+bool finishPart(const std::string& path)
+{
+    if (std::rename(partPath(path).c_str(), path.c_str()) == 0)
+        return true;
+    fail("cannot rename " + partPath(path) + " to " + path + " (" + std::strerror(errno) + ")");
+    return false;
+}
+
+SDL_Keycode keyOfPress(uint8_t press)
+{
+    if (press == REPLAY_PRESS_F2)
+        return SDLK_F2;
+    if (press == REPLAY_PRESS_F4)
+        return SDLK_F4;
+    return SDLK_ESCAPE;
+}
+
+bool replayAtEnd() { return session.runIndex >= session.replay.runs.size(); }
+
+const ReplayFrame& nextReplayFrame()
+{
+    const ReplayRun& run = session.replay.runs[session.runIndex];
+    if (++session.runOffset >= run.count) {
+        session.runIndex++;
+        session.runOffset = 0;
+    }
+    return run.frame;
+}
+
+uint16_t heldButtons()
+{
+    uint16_t held = 0;
+    for (int position = 0; position < BUTTON_COUNT; position++) {
+        if (session.keys[BUTTON_SCANCODES[position]])
+            held = static_cast<uint16_t>(held | 1u << position);
+    }
+    return held;
+}
+
+void recordFrame(const ReplayFrame& frame)
+{
+    std::vector<ReplayRun>& runs = session.record.runs;
+    if (!runs.empty() && sameReplayFrame(runs.back().frame, frame)) {
+        runs.back().count++;
+        return;
+    }
+    runs.push_back(ReplayRun{frame, 1});
+}
+
+// The replay ran out: a headless run ends, a windowed one goes on with the
+// keyboard.
+void leaveReplay()
+{
+    session.replaying = false;
+    if (session.options.headless) {
+        isRunning = false;
+        return;
+    }
+    if (!session.recording)
+        keyboardState = session.liveKeys;
+}
+
+} // namespace
+
+bool prepareRunSession(const Options& options)
+{
+    resetRunSession();
+    session.options = options;
+    session.active = true;
+    std::error_code ignored;
+    session.settingsExisted = std::filesystem::exists(SETTINGS_FILE, ignored);
+    session.captureDirExisted = !options.captureDir.empty() && std::filesystem::exists(options.captureDir, ignored);
+    if (!options.replayPath.empty()) {
+        std::vector<uint8_t> bytes;
+        std::string fault;
+        if (!readWholeFile(options.replayPath, bytes, fault))
+            return fail("--replay " + options.replayPath + ": cannot read (" + fault + ")");
+        if (!readReplay(bytes.data(), bytes.size(), options.replayPath.c_str(), session.replay, fault))
+            return fail(fault);
+        session.replaying = true;
+    }
+    if (!options.tracePath.empty()) {
+        if (!openPart("--trace", options.tracePath, &session.trace))
+            return false;
+        std::fprintf(session.trace, "%s\n", TRACE_HEADER);
+    }
+    if (!options.recordPath.empty() && !openPart("--record", options.recordPath, nullptr)) {
+        finishRunSession(false);
+        return false;
+    }
+    if (!options.captureDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.captureDir, error);
+        if (error || !std::filesystem::is_directory(options.captureDir, error)) {
+            finishRunSession(false);
+            return fail("--capture " + options.captureDir + ": cannot create the folder (" +
+                        (error ? error.message() : "a file of that name is in the way") + ")");
+        }
+    }
+    session.recording = !options.recordPath.empty();
+    return true;
+}
+
+void chooseVideoDriver()
+{
+    if (!session.options.headless)
+        return;
+    // No display is wanted either, so that nothing (not even an error box)
+    // opens a window on a desktop.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+}
+
+bool startRunSession(uint64_t digest)
+{
+    const Replay& replay = session.replay;
+    if (session.replaying && replay.hasDigest && replay.digest != digest) {
+        const std::string message = session.options.replayPath + ": recorded with other data or mods (its data " +
+                                    formatDigest(replay.digest) + ", this game's " + formatDigest(digest) + ")";
+        if (!session.options.force)
+            return fail(message + "; play it anyway with --force");
+        fail(message + "; played anyway (--force)");
+    }
+    if (session.replaying && replay.start != REPLAY_START_UNSET)
+        gameMode = replay.start == REPLAY_START_GAME ? MODE_GAME : MODE_TITLE;
+
+    session.record.hasDigest = true;
+    session.record.digest = digest;
+    session.record.start = gameMode == MODE_GAME ? REPLAY_START_GAME : REPLAY_START_TITLE;
+    session.liveKeys = keyboardState;
+    if (session.replaying || session.recording)
+        keyboardState = session.keys;
+    if (session.replaying && replayAtEnd())
+        leaveReplay();
+    return true;
+}
+
+bool runSessionActive() { return session.active; }
+
+bool runSessionForcesFrame()
+{
+    if (!session.active)
+        return false;
+    return session.options.headless || (session.recording && !isRunning);
+}
+
+void beginFrameStep()
+{
+    ReplayFrame frame;
+    if (session.replaying) {
+        frame = nextReplayFrame();
+        std::memset(session.keys, 0, sizeof session.keys);
+        for (int position = 0; position < BUTTON_COUNT; position++) {
+            if (frame.held & 1u << position)
+                session.keys[BUTTON_SCANCODES[position]] = 1;
+        }
+        for (uint8_t press : frame.presses)
+            handleGlobalKey(keyOfPress(press));
+    } else if (session.recording && session.liveKeys) {
+        std::memcpy(session.keys, session.liveKeys, sizeof session.keys);
+    }
+    if (session.recording) {
+        frame.held = heldButtons();
+        frame.presses.insert(frame.presses.end(), session.pendingPresses.begin(), session.pendingPresses.end());
+        session.pendingPresses.clear();
+        recordFrame(frame);
+    }
+}
+
+void endFrameStep(int32_t mode)
+{
+    session.frameCount++;
+    if (session.trace) {
+        std::fprintf(session.trace, "%s\n", formatTraceRow(sampleTrace(session.frameCount, mode)).c_str());
+        // Line by line, so that a watcher (or a test) sees how far the run is.
+        std::fflush(session.trace);
+    }
+    if (session.replaying && replayAtEnd())
+        leaveReplay();
+    if (session.options.frameLimit != 0 && session.frameCount >= session.options.frameLimit)
+        isRunning = false;
+}
+
+bool takeKeyboardKey(SDL_Keycode key)
+{
+    if (!session.active)
+        return true;
+    uint8_t press = 0;
+    if (key == SDLK_F2)
+        press = REPLAY_PRESS_F2;
+    else if (key == SDLK_F4)
+        press = REPLAY_PRESS_F4;
+    else if (key == SDLK_ESCAPE)
+        press = REPLAY_PRESS_ESCAPE;
+    else
+        return true;
+    if (session.replaying && press != REPLAY_PRESS_ESCAPE)
+        return false;
+    if (session.recording)
+        session.pendingPresses.push_back(press);
+    return true;
+}
+
+void noteQuit()
+{
+    if (session.active && session.recording)
+        session.pendingPresses.push_back(REPLAY_PRESS_ESCAPE);
+}
+
+void captureFrame()
+{
+    if (!session.active || session.options.captureDir.empty() || session.captureFailed)
+        return;
+    session.presentedCount++;
+    if (session.presentedCount % session.options.captureEvery != 0)
+        return;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgb;
+    readFramePixels(width, height, rgb);
+    // Named after the frame step that presents it, as the trace counts them.
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(session.frameCount + 1));
+    const std::string path = (std::filesystem::path(session.options.captureDir) / name).string();
+    std::string error;
+    if (!writePngFile(path, rgb.data(), rgb.size(), width, height, 3, error)) {
+        // Reported once: a full disk would otherwise print on every frame.
+        session.captureFailed = true;
+        fail("--capture: " + error + "; no more frames are saved");
+    }
+}
+
+void discardRunStart()
+{
+    std::error_code ignored;
+    if (!session.settingsExisted)
+        std::filesystem::remove(SETTINGS_FILE, ignored);
+    // Only an empty folder is removed: remove() refuses any other.
+    if (!session.options.captureDir.empty() && !session.captureDirExisted)
+        std::filesystem::remove(session.options.captureDir, ignored);
+}
+
+void finishRunSession(bool started)
+{
+    if (session.trace) {
+        const bool written = std::fclose(session.trace) == 0;
+        session.trace = nullptr;
+        if (started && written)
+            finishPart(session.options.tracePath);
+        else
+            removePart(session.options.tracePath);
+    }
+    if (!session.options.recordPath.empty()) {
+        bool written = false;
+        if (started) {
+            const std::string text = writeReplay(session.record);
+            std::FILE* file = std::fopen(partPath(session.options.recordPath).c_str(), "wb");
+            if (file) {
+                written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+                written = std::fclose(file) == 0 && written;
+            }
+        }
+        if (written)
+            finishPart(session.options.recordPath);
+        else {
+            if (started)
+                fail("--record " + session.options.recordPath + ": cannot write the recording");
+            removePart(session.options.recordPath);
+        }
+    }
+    if (session.active && session.liveKeys && keyboardState == session.keys)
+        keyboardState = session.liveKeys;
+    session = RunSession{};
+}
+
+void resetRunSession()
+{
+    if (session.trace)
+        std::fclose(session.trace);
+    session = RunSession{};
+}
