@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 started=$SECONDS
 
 if [ -f build/CMakeCache.txt ] && grep -q '^SDL3_DIR:PATH=/' build/CMakeCache.txt; then
-  echo "SDL3 leg skipped: build/ already uses the system's SDL3"
+  echo "SDL3 leg skipped: build/ already uses SDL3"
   exit 0
 fi
 source=$(bash scripts/build-sdl3.sh --find-source)
