@@ -1,8 +1,8 @@
 #include "tests/gl_context.h"
 
 #include <filesystem>
-#include <stb_image_write.h>
 
+#include "assets/png_write.h"
 #include "assets/texture.h"
 #include "render/gl.h"
 #include "render/gl_state.h"
@@ -72,7 +72,8 @@ bool writePng(const Frame& frame, const std::string& path)
     rgb.reserve(frame.rgba.size() / 4 * 3);
     for (size_t i = 0; i < frame.rgba.size(); i += 4)
         rgb.insert(rgb.end(), {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]});
-    return stbi_write_png(path.c_str(), frame.width, frame.height, 3, rgb.data(), frame.width * 3) != 0;
+    std::string error;
+    return writePngFile(path, rgb.data(), rgb.size(), frame.width, frame.height, 3, error);
 }
 
 std::string testOutputPath(const std::string& fileName)

@@ -2,17 +2,19 @@
 // game's own font, and two views of the level from above: its heights and its
 // textured surface with the fixed objects marked.
 //   contact_sheet <DataDir> <output.png>
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "assets/file_bytes.h"
+#include "assets/image_decode.h"
 #include "assets/lmf.h"
+#include "assets/png_write.h"
 
 namespace {
 
@@ -33,12 +35,14 @@ struct Rgb {
 
 bool loadPicture(const std::string& path, Picture& out)
 {
-    int channels = 0;
-    uint8_t* pixels = stbi_load(path.c_str(), &out.width, &out.height, &channels, 4);
-    if (pixels == nullptr)
+    std::vector<uint8_t> bytes;
+    std::string error;
+    RgbaImage image;
+    if (!readFileBytes(path, bytes, error) || !decodeRgbaImage(bytes.data(), bytes.size(), image))
         return false;
-    out.rgba.assign(pixels, pixels + static_cast<size_t>(out.width) * out.height * 4);
-    stbi_image_free(pixels);
+    out.width = image.width;
+    out.height = image.height;
+    out.rgba = std::move(image.pixels);
     return true;
 }
 
@@ -404,8 +408,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", message.c_str());
     }
 
-    if (stbi_write_png(argv[2], sheet.width, sheet.height, 4, sheet.rgba.data(), sheet.width * 4) == 0) {
-        std::fprintf(stderr, "%s: cannot be written\n", argv[2]);
+    std::string writeError;
+    if (!writePngFile(argv[2], sheet.rgba.data(), sheet.rgba.size(), sheet.width, sheet.height, 4, writeError)) {
+        std::fprintf(stderr, "%s\n", writeError.c_str());
         return 1;
     }
     std::printf("contact_sheet: %zu textures and the level into %s\n", paths.size(), argv[2]);

@@ -18,19 +18,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <utility>
 #include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "assets/ani.h"
+#include "assets/file_bytes.h"
+#include "assets/image_decode.h"
+#include "assets/png_write.h"
 #include "assets/tmf.h"
 #include "render/matrix.h"
 
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 namespace {
 
@@ -77,12 +77,6 @@ bool viewNamed(const std::string& name, View& view)
     else
         return false;
     return true;
-}
-
-std::vector<uint8_t> readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 struct Texture {
@@ -313,17 +307,17 @@ int main(int argc, char** argv)
             hasAround = std::sscanf(argv[++i], "%f,%f,%f", &around.x, &around.y, &around.z) == 3;
     }
 
-    const std::vector<uint8_t> modelBytes = readFile(modelPath);
+    std::vector<uint8_t> modelBytes;
     TmfModel model;
     std::string error;
-    if (!readTmf(modelBytes.data(), modelBytes.size(), modelPath.c_str(), model, error)) {
+    if (!readFileBytes(modelPath, modelBytes, error) || !readTmf(modelBytes.data(), modelBytes.size(), modelPath.c_str(), model, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     if (!aniPath.empty() && frame >= 0) {
-        const std::vector<uint8_t> aniBytes = readFile(aniPath);
+        std::vector<uint8_t> aniBytes;
         AniFile ani;
-        if (!readAni(aniBytes.data(), aniBytes.size(), aniPath.c_str(), ani, error)) {
+        if (!readFileBytes(aniPath, aniBytes, error) || !readAni(aniBytes.data(), aniBytes.size(), aniPath.c_str(), ani, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
@@ -333,11 +327,12 @@ int main(int argc, char** argv)
 
     Texture texture;
     if (texturePath != "-") {
-        int channels = 0;
-        unsigned char* pixels = stbi_load(texturePath.c_str(), &texture.width, &texture.height, &channels, 4);
-        if (pixels) {
-            texture.rgba.assign(pixels, pixels + static_cast<size_t>(texture.width) * texture.height * 4);
-            stbi_image_free(pixels);
+        std::vector<uint8_t> bytes;
+        RgbaImage image;
+        if (readFileBytes(texturePath, bytes, error) && decodeRgbaImage(bytes.data(), bytes.size(), image)) {
+            texture.width = image.width;
+            texture.height = image.height;
+            texture.rgba = std::move(image.pixels);
         }
     }
 
@@ -385,13 +380,12 @@ int main(int argc, char** argv)
     canvas.rgb.assign(static_cast<size_t>(canvas.width) * canvas.height * 3, 0.22f);
     canvas.depth.assign(static_cast<size_t>(canvas.width) * canvas.height, std::numeric_limits<float>::max());
     if (!underPath.empty()) {
-        int w = 0, h = 0, channels = 0;
-        unsigned char* under = stbi_load(underPath.c_str(), &w, &h, &channels, 3);
-        if (under && w == canvas.width && h == canvas.height)
+        std::vector<uint8_t> bytes;
+        RgbaImage under;
+        if (readFileBytes(underPath, bytes, error) && decodeRgbaImage(bytes.data(), bytes.size(), under) &&
+            under.width == canvas.width && under.height == canvas.height)
             for (size_t i = 0; i < canvas.rgb.size(); ++i)
-                canvas.rgb[i] = static_cast<float>(under[i]) / 255.0f;
-        if (under)
-            stbi_image_free(under);
+                canvas.rgb[i] = static_cast<float>(under.pixels[i / 3 * 4 + i % 3]) / 255.0f;
     }
     for (size_t i = 0; i < views.size(); ++i)
         render(canvas, static_cast<int>(i) * size, size, height, model, texture, views[i], reflect, centre, scale);
@@ -399,8 +393,8 @@ int main(int argc, char** argv)
     std::vector<uint8_t> out(static_cast<size_t>(canvas.width) * canvas.height * 3);
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = static_cast<uint8_t>(std::lround(std::min(1.0f, std::max(0.0f, canvas.rgb[i])) * 255.0f));
-    if (!stbi_write_png(outPath.c_str(), canvas.width, canvas.height, 3, out.data(), canvas.width * 3)) {
-        std::fprintf(stderr, "%s: cannot write\n", outPath.c_str());
+    if (!writePngFile(outPath, out.data(), out.size(), canvas.width, canvas.height, 3, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     return 0;

@@ -1,0 +1,19 @@
+// RGB or RGBA8 pixels to PNG: the one PNG writer, shared by the tools, the
+// tests and the game's frame captures.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// `channels` is 3 (RGB) or 4 (RGBA); rows run top to bottom, tightly packed.
+// False, with `png` empty, for an image without pixels, a pixel buffer of the
+// wrong size or an encoder failure.
+bool encodePng(const uint8_t* pixels, size_t size, int32_t width, int32_t height, int32_t channels, std::vector<uint8_t>& png);
+
+// Encodes and writes `path`, creating its missing folders. The bytes go to a
+// temporary file beside it that is renamed over `path` only when complete, so
+// a failed write never leaves half a picture. False, with a message naming the
+// file and the fault in `error`, on failure.
+bool writePngFile(const std::string& path, const uint8_t* pixels, size_t size, int32_t width, int32_t height,
+                  int32_t channels, std::string& error);

@@ -1,0 +1,81 @@
+# Fails when a file includes a header of a layer it may not use. Run by the
+# build (the check_layers target) before anything is compiled:
+#   cmake -DSOURCE_DIR=<repository> -P check_layers.cmake
+#
+# A file's layer is its folder, except the INI document and the settings
+# file: they stay in app/ beside the rest of the application core but make no
+# SDL call, and the mod lookup below the game reads them.
+cmake_minimum_required(VERSION 3.25)
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<repository> -P check_layers.cmake")
+endif()
+
+# Which layers each layer may include, its own always allowed. Keep this list
+# and the one in the README's notes for developers the same.
+set(ALLOWED_formats "")
+set(ALLOWED_settings "formats")
+set(ALLOWED_modding "formats;settings")
+set(ALLOWED_game "formats;settings;modding")
+set(ALLOWED_render "formats;settings;modding;game")
+set(ALLOWED_title "formats;settings;modding;game;render")
+set(ALLOWED_app "formats;settings;modding;game;render;title")
+set(ALLOWED_tools "formats")
+
+# Includes that still cross a layer the wrong way: "file -> header". The list
+# only ever shrinks; a new wrong include fails the build.
+set(KNOWN_EXCEPTIONS "")
+include(${CMAKE_CURRENT_LIST_DIR}/layer_exceptions.cmake OPTIONAL)
+
+function(layer_of path out)
+  if(path MATCHES "^app/ini\\.")
+    set(${out} formats PARENT_SCOPE)
+  elseif(path MATCHES "^app/settings\\.")
+    set(${out} settings PARENT_SCOPE)
+  elseif(path MATCHES "^assets/")
+    set(${out} formats PARENT_SCOPE)
+  elseif(path MATCHES "^(modding|game|render|title|app|tools)/")
+    set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
+  ${SOURCE_DIR}/app/*.cpp ${SOURCE_DIR}/app/*.h
+  ${SOURCE_DIR}/assets/*.cpp ${SOURCE_DIR}/assets/*.h
+  ${SOURCE_DIR}/modding/*.cpp ${SOURCE_DIR}/modding/*.h
+  ${SOURCE_DIR}/game/*.cpp ${SOURCE_DIR}/game/*.h
+  ${SOURCE_DIR}/render/*.cpp ${SOURCE_DIR}/render/*.h
+  ${SOURCE_DIR}/title/*.cpp ${SOURCE_DIR}/title/*.h
+  ${SOURCE_DIR}/tools/*.cpp ${SOURCE_DIR}/tools/*.h)
+
+set(faults "")
+foreach(file ${files})
+  layer_of(${file} from)
+  file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+    layer_of(${header} to)
+    # Headers inside tools/ (the data generator's own) and outside the
+    # layers are not checked.
+    if(to STREQUAL "" OR to STREQUAL from)
+      continue()
+    endif()
+    if(from STREQUAL "tools" AND header MATCHES "^tools/")
+      continue()
+    endif()
+    if(to IN_LIST ALLOWED_${from})
+      continue()
+    endif()
+    if("${file} -> ${header}" IN_LIST KNOWN_EXCEPTIONS)
+      continue()
+    endif()
+    list(APPEND faults "${file} (${from}) includes ${header} (${to})")
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " faults)
+  message(FATAL_ERROR "Includes across the layers the wrong way:\n  ${faults}\n"
+    "Allowed: see cmake/check_layers.cmake and the README's notes for developers.")
+endif()
