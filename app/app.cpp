@@ -4,46 +4,50 @@
 
 #include "app/frame_pacing.h"
 #include "app/settings.h"
-#include "assets/model.h"
-#include "assets/texture.h"
 #include "game/game_frame.h"
 #include "game/level.h"
+#include "game/model.h"
 #include "modding/mods.h"
+#include "render/scene.h"
+#include "render/texture.h"
 #include "title/title_screen.h"
 
-int32_t gameMode = MODE_TITLE;
 bool isRunning = false;
 bool isWindowed = true;
 SDL_Window* mainWindow = nullptr;
 SDL_GLContext glContext = nullptr;
 int32_t windowWidth = 0;
 int32_t windowHeight = 0;
-const KeyState* keyboardState = nullptr;
 int32_t ticksPerFrame = 0;
 uint64_t nextFrameTick = 0;
 
 namespace {
 
-// Each loader reports its own fault; the first failure ends the loading, as
-// nothing after it could be shown correctly. A loader that fails without
-// saying why still gets a box, so the player is never left with a silent exit.
+void showDataErrorBox(const std::string& message)
+{
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, DATA_ERROR_TITLE, message.c_str(), mainWindow);
+}
+
+// A loader that fails without saying why still gets a box, so the player is
+// never left with a silent exit.
+bool failStartup(const std::string& message)
+{
+    if (!hasDataError())
+        reportDataError(message);
+    return false;
+}
+
+// Each loader reports its own fault and returns false; the first failure ends
+// the loading, as nothing after it could be shown correctly.
 bool loadStartupData()
 {
-    if (hasDataError())
-        return false;
-    if (!loadAssets() || hasDataError()) {
-        if (!hasDataError())
-            reportDataError("The game's models and animation could not be loaded.");
-        return false;
-    }
-    if (!loadLevel(START_LEVEL) || hasDataError()) {
-        if (!hasDataError())
-            reportDataError(std::string(START_LEVEL) + ": the level could not be loaded.");
-        return false;
-    }
+    if (!loadAssets())
+        return failStartup("The game's models and animation could not be loaded.");
+    if (!loadLevel(START_LEVEL))
+        return failStartup(std::string(START_LEVEL) + ": the level could not be loaded.");
     loadLevelTextures();
     loadMenuTextTexture();
-    return !hasDataError();
+    return true;
 }
 
 // Before its video has started, SDL3 shows a box only through the video
@@ -58,6 +62,21 @@ void showSdlErrorBox(const char* message)
     SDL_ResetHint(SDL_HINT_VIDEO_DRIVER);
 }
 
+// The in-game frame steps the simulation; drawing and presenting it is ours.
+void drawAndPresentGameFrame()
+{
+    renderGameFrame();
+    presentFrame();
+}
+
+void swapWindow()
+{
+    if (mainWindow)
+        SDL_GL_SwapWindow(mainWindow);
+}
+
+void pumpSdlEvents() { SDL_PumpEvents(); }
+
 void runFrame()
 {
     if (gameMode == MODE_TITLE)
@@ -68,7 +87,13 @@ void runFrame()
 
 } // namespace
 
-void setGameMode(int32_t mode) { gameMode = mode; }
+void installPlatformHooks()
+{
+    setDataErrorHandler(showDataErrorBox);
+    setButtonPump(pumpSdlEvents);
+    setPresentHook(swapWindow);
+    setFramePresenter(drawAndPresentGameFrame);
+}
 
 int startApplication()
 {
@@ -79,6 +104,7 @@ int startApplication()
         showSdlErrorBox(message);
         return EXIT_SDL_FAILED;
     }
+    installPlatformHooks();
     loadSettings();
     loadMods();
     isWindowed = !fullScreen;
@@ -117,6 +143,7 @@ void runMainLoop()
 void stopApplication()
 {
     keyboardState = nullptr;
+    setButtonPump(nullptr);
     shutdownVideo();
     // Written after SDL is gone, so they are saved even when video failed.
     saveSettings();
@@ -143,6 +170,8 @@ void resetAppState()
     windowWidth = 0;
     windowHeight = 0;
     keyboardState = nullptr;
+    setButtonPump(nullptr);
+    setPresentHook(nullptr);
     ticksPerFrame = 0;
     nextFrameTick = 0;
     clearDataError();

@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "app/buttons.h"
 #include "app/sdl.h"
-
-constexpr int32_t MODE_TITLE = 0;
-constexpr int32_t MODE_GAME = 1;
+#include "game/game_mode.h"
+#include "modding/data_error.h"
+#include "render/present.h"
 
 // Process exit status.
 constexpr int EXIT_NORMAL = 0;
@@ -20,15 +21,12 @@ constexpr const char* INIT_ERROR_TITLE = "SDL Initialization Error";
 constexpr const char* DATA_ERROR_TITLE = "Zephyro 3D Data Error";
 constexpr const char* START_LEVEL = "Data/Levels/TestZone/Act1.lmf";
 
-extern int32_t gameMode;
 extern bool isRunning;
 extern bool isWindowed;
 extern SDL_Window* mainWindow;
 extern SDL_GLContext glContext;
 extern int32_t windowWidth;
 extern int32_t windowHeight;
-// Read by the keyboard buttons; tests point it at an array of their own.
-extern const KeyState* keyboardState;
 extern int32_t ticksPerFrame;
 extern uint64_t nextFrameTick;
 
@@ -36,18 +34,19 @@ void computeWindowSize();
 bool createWindow();
 void pumpEvents();
 void toggleFullScreen();
-void presentFrame();
-void setGameMode(int32_t mode);
 void shutdownVideo();
 
-// A data file that cannot be used (missing or malformed model, level or
-// animation). The message names the file and the fault; it goes to stderr and
-// to an error box, and start-up then stops cleanly: no frame runs, and
-// settings.ini and modconfig.ini are still written.
-void reportDataError(const std::string& message);
-bool hasDataError();
-const std::string& dataErrorMessage();
-void clearDataError();
+// What the layers below leave to the application: the error box for a data
+// error, SDL's event pump before each button read, the buffer swap that ends a
+// frame, and the drawing of the in-game frame. Done by startApplication;
+// tests that run the real frames with a window call it themselves.
+void installPlatformHooks();
+
+// Loads every model, the character animation and the object textures, in the
+// start-up order. Stops at the first model or animation that cannot be used
+// (it has been reported) and returns false; missing textures only leave their
+// slots empty.
+bool loadAssets();
 
 // Runs the whole program: start-up, loop, shutdown. Returns the exit status.
 int runApplication();

@@ -1,22 +1,16 @@
 #include "app/buttons.h"
 
-#include "app/app.h"
-#include "app/sdl.h"
+const KeyState* keyboardState = nullptr;
 
 namespace {
 
-// Bound by physical position, so the keyboard layout does not move them.
-constexpr SDL_Scancode BUTTON_KEYS[BUTTON_COUNT] = {
-    SDL_SCANCODE_LEFT,
-    SDL_SCANCODE_RIGHT,
-    SDL_SCANCODE_UP,
-    SDL_SCANCODE_DOWN,
-    SDL_SCANCODE_RETURN,
-    SDL_SCANCODE_LCTRL,
-    SDL_SCANCODE_LSHIFT,
-    SDL_SCANCODE_Z,
-    SDL_SCANCODE_X,
-};
+ButtonPump buttonPump = nullptr;
+
+void pump()
+{
+    if (buttonPump)
+        buttonPump();
+}
 
 // One set for the whole program: a press seen through one record is not seen
 // again through another until the key has been released.
@@ -35,16 +29,16 @@ int32_t& fieldAt(Buttons& buttons, int position)
 
 void readButtons(Buttons& buttons)
 {
-    SDL_PumpEvents();
+    pump();
     if (!keyboardState)
         return;
     for (int position = 0; position < BUTTON_COUNT; position++)
-        fieldAt(buttons, position) = keyboardState[BUTTON_KEYS[position]] ? 1 : 0;
+        fieldAt(buttons, position) = keyboardState[BUTTON_SCANCODES[position]] ? 1 : 0;
 }
 
 void readButtonPresses(Buttons& buttons, uint8_t first, uint8_t end)
 {
-    SDL_PumpEvents();
+    pump();
     if (!keyboardState)
         return;
     // Only nine buttons exist; a larger end reads up to the last one.
@@ -52,7 +46,7 @@ void readButtonPresses(Buttons& buttons, uint8_t first, uint8_t end)
         end = BUTTON_COUNT;
     for (int position = first; position < end; position++) {
         int32_t& field = fieldAt(buttons, position);
-        if (!keyboardState[BUTTON_KEYS[position]]) {
+        if (!keyboardState[BUTTON_SCANCODES[position]]) {
             field = 0;
             pressLatch[position] = 0;
         } else if (pressLatch[position]) {
@@ -63,6 +57,8 @@ void readButtonPresses(Buttons& buttons, uint8_t first, uint8_t end)
         }
     }
 }
+
+void setButtonPump(ButtonPump pump) { buttonPump = pump; }
 
 void resetButtonLatches()
 {

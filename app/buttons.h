@@ -1,7 +1,22 @@
-// The nine virtual buttons read from the keyboard.
+// The nine virtual buttons read from the keyboard. No SDL here: the
+// application points keyboardState at SDL's key-state array and installs
+// SDL's event pump; tests point it at an array of their own and pump nothing.
 #pragma once
 
 #include <cstdint>
+
+// One entry of the key-state array, indexed by scancode: non-zero while the
+// key is down.
+using KeyState = uint8_t;
+
+// Null before the window exists and after shutdown; the reads then leave
+// their record as it was.
+extern const KeyState* keyboardState;
+
+// Called first by every read, so that the key states are current.
+using ButtonPump = void (*)();
+// Null (the start value) pumps nothing.
+void setButtonPump(ButtonPump pump);
 
 struct Buttons {
     int32_t left;
@@ -16,6 +31,11 @@ struct Buttons {
 };
 
 constexpr uint8_t BUTTON_COUNT = 9;
+
+// The keys of the nine positions, by scancode (physical position, so the
+// keyboard layout does not move them): Left, Right, Up, Down, Return,
+// Left Ctrl, Left Shift, Z, X.
+constexpr uint16_t BUTTON_SCANCODES[BUTTON_COUNT] = {80, 79, 82, 81, 40, 224, 225, 29, 27};
 
 // Level-sampled: a button is 1 while its key is held.
 void readButtons(Buttons& buttons);

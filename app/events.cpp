@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "assets/texture.h"
+#include "render/texture.h"
 #include "render/gl_state.h"
 #include "title/title_screen.h"
 

@@ -7,9 +7,6 @@
 
 #include <SDL3/SDL.h>
 
-// One element of the array that SDL_GetKeyboardState returns.
-using KeyState = bool;
-
 // Pixel size of the window after a SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED event.
 inline bool isPixelSizeEvent(const SDL_Event& event) { return event.type == SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED; }
 inline void readPixelSizeEvent(const SDL_Event& event, int* width, int* height)
@@ -30,8 +27,6 @@ inline SDL_Event keyDownEvent(SDL_Keycode key)
 #else
 
 #include <SDL.h>
-
-using KeyState = Uint8;
 
 #define SDL_EVENT_QUIT SDL_QUIT
 #define SDL_EVENT_KEY_DOWN SDL_KEYDOWN

@@ -1,6 +1,6 @@
 #include "app/app.h"
 #include "app/settings.h"
-#include "assets/texture.h"
+#include "render/texture.h"
 #include "render/gl_state.h"
 
 namespace {
@@ -38,17 +38,25 @@ bool createWindow()
         SDL_SetWindowBordered(mainWindow, false);
     isRunning = true;
 
-    keyboardState = SDL_GetKeyboardState(nullptr);
+    // SDL3's array holds bools, SDL2's Uint8s: one byte each, 0 or 1, read
+    // by the buttons as bytes.
+    static_assert(sizeof *SDL_GetKeyboardState(nullptr) == sizeof(KeyState));
+    keyboardState = reinterpret_cast<const KeyState*>(SDL_GetKeyboardState(nullptr));
     if (!keyboardState)
         return false;
     return initGraphics();
 }
 
-void presentFrame()
-{
-    if (mainWindow)
-        SDL_GL_SwapWindow(mainWindow);
-}
+namespace {
+
+// The scancodes the buttons are bound to are SDL's.
+static_assert(BUTTON_SCANCODES[0] == SDL_SCANCODE_LEFT && BUTTON_SCANCODES[1] == SDL_SCANCODE_RIGHT &&
+              BUTTON_SCANCODES[2] == SDL_SCANCODE_UP && BUTTON_SCANCODES[3] == SDL_SCANCODE_DOWN &&
+              BUTTON_SCANCODES[4] == SDL_SCANCODE_RETURN && BUTTON_SCANCODES[5] == SDL_SCANCODE_LCTRL &&
+              BUTTON_SCANCODES[6] == SDL_SCANCODE_LSHIFT && BUTTON_SCANCODES[7] == SDL_SCANCODE_Z &&
+              BUTTON_SCANCODES[8] == SDL_SCANCODE_X);
+
+} // namespace
 
 void toggleFullScreen()
 {

@@ -34,16 +34,16 @@
 
 #include "app/app.h"
 #include "app/settings.h"
-#include "assets/model.h"
-#include "assets/texture.h"
 #include "game/camera.h"
 #include "game/game_frame.h"
 #include "game/level.h"
+#include "game/model.h"
 #include "game/objects.h"
 #include "game/player.h"
 #include "game/probes.h"
 #include "render/gl.h"
 #include "render/scene.h"
+#include "render/texture.h"
 
 namespace {
 

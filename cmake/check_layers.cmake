@@ -2,9 +2,10 @@
 # build (the check_layers target) before anything is compiled:
 #   cmake -DSOURCE_DIR=<repository> -P check_layers.cmake
 #
-# A file's layer is its folder, except the INI document and the settings
-# file: they stay in app/ beside the rest of the application core but make no
-# SDL call, and the mod lookup below the game reads them.
+# A file's layer is its folder, except three modules of the application core
+# that make no SDL call and serve the layers below it from app/: the INI
+# document (a format), the settings file (the mod lookup reads it) and the
+# keyboard buttons (the simulation reads them).
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<repository> -P check_layers.cmake")
@@ -14,23 +15,23 @@ endif()
 # and the one in the README's notes for developers the same.
 set(ALLOWED_formats "")
 set(ALLOWED_settings "formats")
+set(ALLOWED_buttons "")
 set(ALLOWED_modding "formats;settings")
-set(ALLOWED_game "formats;settings;modding")
-set(ALLOWED_render "formats;settings;modding;game")
-set(ALLOWED_title "formats;settings;modding;game;render")
-set(ALLOWED_app "formats;settings;modding;game;render;title")
-set(ALLOWED_tools "formats")
-
-# Includes that still cross a layer the wrong way: "file -> header". The list
-# only ever shrinks; a new wrong include fails the build.
-set(KNOWN_EXCEPTIONS "")
-include(${CMAKE_CURRENT_LIST_DIR}/layer_exceptions.cmake OPTIONAL)
+set(ALLOWED_game "formats;settings;buttons;modding")
+set(ALLOWED_render "formats;settings;buttons;modding;game")
+set(ALLOWED_title "formats;settings;buttons;modding;game;render")
+set(ALLOWED_app "formats;settings;buttons;modding;game;render;title")
+# Tools never reach GL or SDL; the ones that convert data link the formats
+# only (their CMake links say so).
+set(ALLOWED_tools "formats;settings;buttons;modding;game")
 
 function(layer_of path out)
   if(path MATCHES "^app/ini\\.")
     set(${out} formats PARENT_SCOPE)
   elseif(path MATCHES "^app/settings\\.")
     set(${out} settings PARENT_SCOPE)
+  elseif(path MATCHES "^app/buttons\\.")
+    set(${out} buttons PARENT_SCOPE)
   elseif(path MATCHES "^assets/")
     set(${out} formats PARENT_SCOPE)
   elseif(path MATCHES "^(modding|game|render|title|app|tools)/")
@@ -65,9 +66,6 @@ foreach(file ${files})
       continue()
     endif()
     if(to IN_LIST ALLOWED_${from})
-      continue()
-    endif()
-    if("${file} -> ${header}" IN_LIST KNOWN_EXCEPTIONS)
       continue()
     endif()
     list(APPEND faults "${file} (${from}) includes ${header} (${to})")

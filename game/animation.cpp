@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/app.h"
-#include "assets/model.h"
+#include "game/model.h"
+#include "modding/data_error.h"
 #include "modding/data_file.h"
 
 namespace {

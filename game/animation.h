@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "assets/ani.h"
-#include "render/matrix.h"
+#include "game/matrix.h"
 
 constexpr uint8_t ANIM_STAND = 0;
 constexpr uint8_t ANIM_WALK = 2;

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "game/matrix.h"
 #include "game/player.h"
-#include "render/matrix.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "app/buttons.h"
 #include "game/camera.h"
+#include "game/matrix.h"
 #include "game/objects.h"
 #include "game/player.h"
-#include "render/matrix.h"
 
 namespace {
 

@@ -1,12 +1,10 @@
 #include "game/game_frame.h"
 
-#include "app/app.h"
 #include "game/animation.h"
 #include "game/camera.h"
 #include "game/control.h"
 #include "game/objects.h"
 #include "game/player.h"
-#include "render/scene.h"
 
 bool gameStarted = false;
 uint8_t paused = 0;
@@ -16,27 +14,26 @@ namespace {
 constexpr float START_CAMERA_Y = 10.0f;
 constexpr float START_CAMERA_Z = -32.0f;
 
-// Calls into render/ and app/; game/ itself makes no GL or SDL call.
-void drawAndPresent()
-{
-    renderGameFrame();
-    presentFrame();
-}
+FramePresenter framePresenter = nullptr;
 
-FramePresenter framePresenter = drawAndPresent;
+void presentGameFrame()
+{
+    if (framePresenter)
+        framePresenter();
+}
 
 } // namespace
 
 void setFramePresenter(FramePresenter presenter)
 {
-    framePresenter = presenter ? presenter : drawAndPresent;
+    framePresenter = presenter;
 }
 
 void resetGameFrame()
 {
     gameStarted = false;
     paused = 0;
-    framePresenter = drawAndPresent;
+    framePresenter = nullptr;
 }
 
 void runGameFrame()
@@ -57,11 +54,11 @@ void runGameFrame()
     if (playerButtons.start != 0) {
         paused = paused == 0 ? 1 : 0;
         if (paused != 0) {
-            framePresenter();
+            presentGameFrame();
             return;
         }
     } else if (paused != 0) {
-        framePresenter();
+        presentGameFrame();
         return;
     }
 
@@ -70,5 +67,5 @@ void runGameFrame()
         updateObjects();
         stepAnimation();
     }
-    framePresenter();
+    presentGameFrame();
 }

@@ -9,8 +9,9 @@ extern uint8_t paused;
 void runGameFrame();
 void resetGameFrame();
 
-// What a frame does to show itself: by default draw the scene and present it.
-// Headless tests of the frame logic put a recorder here instead;
-// resetGameFrame puts the default back.
+// What a frame does to show itself: the application installs drawing the
+// scene and presenting it (game/ makes no GL or SDL call). Null, the start
+// value and what resetGameFrame puts back, shows nothing: the frame only
+// steps. Tests of the frame logic put a recorder here.
 using FramePresenter = void (*)();
 void setFramePresenter(FramePresenter presenter);

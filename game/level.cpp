@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "modding/data_error.h"
 #include "modding/data_file.h"
 
 Level level;

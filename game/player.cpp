@@ -4,8 +4,8 @@
 
 #include "game/animation.h"
 #include "game/camera.h"
+#include "game/matrix.h"
 #include "game/probes.h"
-#include "render/matrix.h"
 
 namespace {
 

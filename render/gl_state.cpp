@@ -1,9 +1,9 @@
 #include "render/gl_state.h"
 
 #include "app/settings.h"
-#include "assets/texture.h"
 #include "render/gl.h"
-#include "render/matrix.h"
+#include "render/texture.h"
+#include "render/transform.h"
 
 Material sceneMaterial = {};
 

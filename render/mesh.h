@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "assets/model.h"
-#include "assets/texture.h"
+#include "game/model.h"
+#include "render/texture.h"
 
 constexpr int32_t DRAW_LIT = 0;
 constexpr int32_t DRAW_COLORED = 1;

@@ -1,15 +1,16 @@
 #include "render/scene.h"
+#include "render/transform.h"
 
-#include "assets/model.h"
-#include "assets/texture.h"
 #include "game/animation.h"
 #include "game/camera.h"
 #include "game/control.h"
+#include "game/model.h"
 #include "game/objects.h"
 #include "game/player.h"
 #include "game/probes.h"
 #include "render/gl_state.h"
 #include "render/mesh.h"
+#include "render/texture.h"
 
 Float3 eyePosition = {0.0f, 0.0f, 0.0f};
 float lookAheadX = 0.0f;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/level.h"
-#include "render/matrix.h"
+#include "game/matrix.h"
 #include "render/scene_math.h"
 
 // The camera position last used for the view; centre of the dome.

@@ -5,7 +5,7 @@
 
 #include "game/animation.h"
 #include "game/level.h"
-#include "render/matrix.h"
+#include "game/matrix.h"
 
 namespace {
 

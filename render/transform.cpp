@@ -1,7 +1,8 @@
-// The one place matrices reach OpenGL. The view and model parts are kept
-// apart so that either can change without the caller knowing the other.
+// The view and model parts are kept apart so that either can change without
+// the caller knowing the other.
+#include "render/transform.h"
+
 #include "render/gl.h"
-#include "render/matrix.h"
 
 namespace {
 Matrix viewPart = IDENTITY_MATRIX;
@@ -33,6 +34,12 @@ void setMatrix(int32_t kind, const Matrix& m)
     default:
         break;
     }
+}
+
+void setModelTranslation(float x, float y, float z)
+{
+    buildTranslation(x, y, z);
+    setMatrix(MATRIX_MODEL, workMatrix);
 }
 
 void resetTransformState()

@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "assets/ani.h"
-#include "assets/model.h"
+#include "game/model.h"
 #include "play_fixture.h"
 
 namespace {

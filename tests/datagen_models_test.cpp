@@ -15,7 +15,7 @@
 
 #include "assets/ani.h"
 #include "assets/tmf.h"
-#include "render/matrix.h"
+#include "game/matrix.h"
 
 #include "generated_data.h"
 

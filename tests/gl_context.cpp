@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "assets/png_write.h"
-#include "assets/texture.h"
 #include "render/gl.h"
 #include "render/gl_state.h"
-#include "render/matrix.h"
+#include "render/texture.h"
+#include "render/transform.h"
 
 bool TestGlContext::create(int width, int height)
 {
@@ -85,6 +85,7 @@ std::string testOutputPath(const std::string& fileName)
 void GlTest::SetUp()
 {
     resetMatrixState();
+    resetTransformState();
     resetRenderStateCache();
     resetTextureSlots();
     ASSERT_TRUE(context_.create(WIDTH, HEIGHT)) << context_.error();
@@ -96,4 +97,5 @@ void GlTest::TearDown()
     context_.destroy();
     resetRenderStateCache();
     resetMatrixState();
+    resetTransformState();
 }

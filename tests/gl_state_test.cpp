@@ -2,8 +2,8 @@
 
 #include "render/gl.h"
 #include "render/gl_state.h"
-#include "render/matrix.h"
 #include "render/mesh.h"
+#include "render/transform.h"
 #include "tests/gl_context.h"
 
 namespace {

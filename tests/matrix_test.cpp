@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "render/matrix.h"
+#include "render/transform.h"
 
 namespace {
 constexpr float HALF_PI = 1.5707963f;
@@ -33,8 +33,16 @@ void expectOrthonormalRotation(const Matrix& view)
 
 class MatrixTest : public testing::Test {
 protected:
-    void SetUp() override { resetMatrixState(); }
-    void TearDown() override { resetMatrixState(); }
+    void SetUp() override
+    {
+        resetMatrixState();
+        resetTransformState();
+    }
+    void TearDown() override
+    {
+        resetMatrixState();
+        resetTransformState();
+    }
 };
 }
 

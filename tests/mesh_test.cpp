@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "assets/texture.h"
+#include "game/matrix.h"
 #include "render/gl.h"
 #include "render/gl_state.h"
-#include "render/matrix.h"
 #include "render/mesh.h"
+#include "render/texture.h"
 #include "tests/gl_context.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "assets/model.h"
-#include "assets/texture.h"
 #include "assets/tmf.h"
 #include "game/animation.h"
+#include "game/model.h"
 #include "render/gl_state.h"
 #include "render/mesh.h"
+#include "render/texture.h"
 #include "tests/gl_context.h"
 #include "tests/temp_data_dir.h"
 

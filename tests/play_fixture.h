@@ -9,10 +9,10 @@
 #include "game/animation.h"
 #include "game/camera.h"
 #include "game/control.h"
+#include "game/matrix.h"
 #include "game/objects.h"
 #include "game/player.h"
 #include "game/probes.h"
-#include "render/matrix.h"
 
 constexpr int KEY_LEFT = 80;
 constexpr int KEY_RIGHT = 79;

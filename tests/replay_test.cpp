@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "assets/model.h"
 #include "assets/tmf.h"
 #include "game/level.h"
+#include "game/model.h"
 #include "modding/data_file.h"
 #include "play_fixture.h"
 

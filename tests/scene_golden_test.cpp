@@ -22,13 +22,13 @@
 #include <stb/stb_image.h>
 
 #include "app/app.h"
-#include "assets/model.h"
-#include "assets/texture.h"
 #include "game/game_frame.h"
 #include "game/level.h"
+#include "game/model.h"
 #include "game/probes.h"
 #include "render/gl_state.h"
 #include "render/scene.h"
+#include "render/texture.h"
 #include "tests/gl_context.h"
 #include "tests/play_fixture.h"
 #include "tests/temp_data_dir.h"
@@ -133,6 +133,8 @@ protected:
         }
         inRunDir = std::make_unique<ScopedWorkingDirectory>(RUN_DIR);
         resetGameState();
+        // The game's own drawing and presenting of each frame.
+        installPlatformHooks();
         resetModels();
         ASSERT_TRUE(initGraphics());
         ASSERT_TRUE(loadAssets()) << dataErrorMessage();

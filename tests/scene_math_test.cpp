@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/animation.h"
-#include "render/matrix.h"
+#include "game/matrix.h"
 #include "render/scene_math.h"
 
 namespace {

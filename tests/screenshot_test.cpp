@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "assets/model.h"
-#include "assets/texture.h"
+#include "game/model.h"
 #include "render/gl_state.h"
-#include "render/matrix.h"
 #include "render/mesh.h"
+#include "render/texture.h"
+#include "render/transform.h"
 #include "tests/gl_context.h"
 #include "tests/temp_data_dir.h"
 

@@ -30,14 +30,14 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "app/app.h"
-#include "assets/model.h"
-#include "assets/texture.h"
 #include "game/game_frame.h"
 #include "game/level.h"
+#include "game/model.h"
 #include "game/objects.h"
 #include "render/gl.h"
 #include "render/gl_state.h"
 #include "render/scene.h"
+#include "render/texture.h"
 #include "tests/gl_context.h"
 #include "tests/play_fixture.h"
 #include "tests/temp_data_dir.h"
@@ -153,6 +153,7 @@ protected:
         inRunDir = std::make_unique<ScopedWorkingDirectory>(RUN_DIR);
         resetEverything();
         resetAppState();
+        installPlatformHooks();
         // F4 then toggles full screen on the test's window, and frames are
         // presented to it, as in the game.
         mainWindow = context_.window();

@@ -2,9 +2,9 @@
 
 #include <stb_image_write.h>
 
-#include "assets/texture.h"
 #include "render/gl.h"
 #include "render/gl_state.h"
+#include "render/texture.h"
 #include "tests/gl_context.h"
 #include "tests/temp_data_dir.h"
 

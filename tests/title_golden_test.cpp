@@ -13,10 +13,10 @@
 
 #include "app/app.h"
 #include "app/buttons.h"
-#include "assets/model.h"
-#include "assets/texture.h"
 #include "game/animation.h"
+#include "game/model.h"
 #include "render/gl_state.h"
+#include "render/texture.h"
 #include "tests/gl_context.h"
 #include "tests/temp_data_dir.h"
 #include "title/title_screen.h"

@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "app/app.h"
 #include "render/gl_state.h"
 #include "render/mesh.h"
+#include "render/present.h"
 #include "title/title_screen.h"
 
 namespace {

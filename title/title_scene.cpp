@@ -1,7 +1,7 @@
-#include "assets/model.h"
+#include "game/model.h"
 #include "game/animation.h"
 #include "render/gl_state.h"
-#include "render/matrix.h"
+#include "render/transform.h"
 #include "render/mesh.h"
 #include "title/title_screen.h"
 

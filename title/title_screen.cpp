@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "app/app.h"
+#include "game/game_mode.h"
 #include "render/gl_state.h"
 #include "render/mesh.h"
+#include "render/present.h"
 
 // A small loop and back: Up, Left, Down, Right, then Up, Right, Down, Left.
 const uint8_t hiddenSequence[HIDDEN_SEQUENCE_LENGTH + 1] = {

@@ -29,7 +29,7 @@
 #include "assets/image_decode.h"
 #include "assets/png_write.h"
 #include "assets/tmf.h"
-#include "render/matrix.h"
+#include "game/matrix.h"
 
 
 namespace {

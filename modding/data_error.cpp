@@ -1,11 +1,14 @@
-#include <cstdio>
+#include "modding/data_error.h"
 
-#include "app/app.h"
+#include <cstdio>
 
 namespace {
 bool dataErrorRaised = false;
 std::string dataError;
+DataErrorHandler dataErrorHandler = nullptr;
 } // namespace
+
+void setDataErrorHandler(DataErrorHandler handler) { dataErrorHandler = handler; }
 
 void reportDataError(const std::string& message)
 {
@@ -16,7 +19,8 @@ void reportDataError(const std::string& message)
         return;
     dataError = message;
     dataErrorRaised = true;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, DATA_ERROR_TITLE, message.c_str(), mainWindow);
+    if (dataErrorHandler)
+        dataErrorHandler(message);
 }
 
 bool hasDataError() { return dataErrorRaised; }
@@ -27,4 +31,5 @@ void clearDataError()
 {
     dataErrorRaised = false;
     dataError.clear();
+    dataErrorHandler = nullptr;
 }

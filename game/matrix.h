@@ -1,4 +1,6 @@
-// Matrices and transforms. Column-major like OpenGL: m[12..14] translate.
+// Matrix arithmetic and the shared matrices, without OpenGL: the simulation
+// turns and moves with it, render/transform.h sends the results to OpenGL.
+// Column-major like OpenGL: m[12..14] translate.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +17,6 @@ struct Matrix {
 
 constexpr Matrix IDENTITY_MATRIX = {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
 
-constexpr int32_t MATRIX_MODEL = 0;
-constexpr int32_t MATRIX_VIEW = 1;
-constexpr int32_t MATRIX_PROJECTION = 2;
-
 extern Matrix identityMatrix;
 extern Matrix workMatrix;
 extern Matrix objectMatrix;
@@ -34,11 +32,6 @@ void buildRotationX(float angle);
 void buildRotationY(float angle);
 void buildRotationZ(float angle);
 void buildTranslation(float x, float y, float z);
-void setModelTranslation(float x, float y, float z);
-// Sends a matrix to OpenGL. The last model and view matrices are remembered;
-// the modelview matrix is always view x model (the model applied first).
-// MATRIX_PROJECTION leaves the projection matrix selected.
-void setMatrix(int32_t kind, const Matrix& m);
 void buildPerspective(Matrix& out, float fieldOfView, float horizontalScale, float nearPlane, float farPlane);
 void buildLookAt(Matrix& out, Float3 eye, Float3 target, Float3 up);
 
@@ -52,7 +45,6 @@ double cosOf(float x);
 double asinOf(float x);
 double atanOf(float x);
 
-// Matrix state back to its start (tests), including setMatrix's remembered
-// parts (resetTransformState, which touches no OpenGL state).
+// The shared matrices back to their start (tests). What was last sent to
+// OpenGL is reset apart, with resetTransformState.
 void resetMatrixState();
-void resetTransformState();

@@ -1,4 +1,4 @@
-#include "render/matrix.h"
+#include "game/matrix.h"
 
 #include <cmath>
 
@@ -106,12 +106,6 @@ void buildTranslation(float x, float y, float z)
     workMatrix.m[14] = z;
 }
 
-void setModelTranslation(float x, float y, float z)
-{
-    buildTranslation(x, y, z);
-    setMatrix(MATRIX_MODEL, workMatrix);
-}
-
 void buildPerspective(Matrix& out, float fieldOfView, float horizontalScale, float nearPlane, float farPlane)
 {
     if (std::fabs(farPlane - nearPlane) < 0.01f)
@@ -191,5 +185,4 @@ void resetMatrixState()
     viewMatrix = IDENTITY_MATRIX;
     projectionMatrix = IDENTITY_MATRIX;
     inverseViewRotation = IDENTITY_MATRIX;
-    resetTransformState();
 }

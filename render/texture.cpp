@@ -1,4 +1,4 @@
-#include "assets/texture.h"
+#include "render/texture.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-// Models and the start-up list of models.
+// Models: the slots every model is loaded into, and the loader.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +28,5 @@ extern Model ballModel;
 // model empty and reports the file and the fault (reportDataError); returns
 // false then.
 bool loadModel(Model& model, const char* name);
-// Loads every model, the character animation and the object textures, in the
-// start-up order. Stops at the first model or animation that cannot be used
-// (it has been reported) and returns false; missing textures only leave their
-// slots empty.
-bool loadAssets();
-
 // Every model back to empty (tests).
 void resetModels();
