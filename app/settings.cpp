@@ -33,6 +33,40 @@ constexpr int32_t DEFAULT_WINDOW_SCALE = 2;
 constexpr int32_t DEFAULT_SCREEN_WIDTH = 320;
 constexpr int32_t DEFAULT_REFRESH_RATE = 60;
 
+// The seven keys, in the order they are written, with their comments and the
+// value a file that lacks the key gives.
+struct SettingsKey {
+    const char* section;
+    const char* name;
+    const char* commentKey;
+    const char* comment;
+    bool* flag; // a bool setting, or
+    int32_t* number; // an integer one
+    int32_t missing;
+};
+
+constexpr SettingsKey SETTINGS_KEYS[] = {
+    {GAME, "SkipStartMenu", "SSMenuComment", "If set to true, disables the start menu", &skipStartMenuSetting, nullptr,
+     MISSING_SKIP_START_MENU},
+    {WINDOW, "FullScreen", "FSComment", "Determines if the window will be fullscreen or not", &fullScreen, nullptr,
+     DEFAULT_FULL_SCREEN},
+    {WINDOW, "Borderless", "BLComment", "Determines if the window will be borderless or not", &borderless, nullptr,
+     DEFAULT_BORDERLESS},
+    {WINDOW, "VSync", "VSComment", "Determines if VSync will be active or not", &vsync, nullptr, MISSING_VSYNC},
+    {WINDOW, "WindowScale", "WSComment", "How big the window will be", nullptr, &windowScale, DEFAULT_WINDOW_SCALE},
+    {WINDOW, "ScreenWidth", "SWComment", "How wide the base screen will be in pixels", nullptr, &screenWidth,
+     DEFAULT_SCREEN_WIDTH},
+    {WINDOW, "RefreshRate", "RRComment", "Determines the target FPS", nullptr, &refreshRate, DEFAULT_REFRESH_RATE},
+};
+
+void setValue(IniDocument& document, const SettingsKey& key)
+{
+    if (key.flag)
+        document.setBool(key.section, key.name, *key.flag);
+    else
+        document.setInt(key.section, key.name, *key.number);
+}
+
 bool fileExists(const char* path)
 {
     std::FILE* file = std::fopen(path, "rb");
@@ -77,47 +111,33 @@ void loadSettings()
 
     if (!fileExists(SETTINGS_FILE)) {
         resetSettings();
+        // The first file has no comments; saveSettings adds them at exit.
         IniDocument document;
-        document.setBool(GAME, "SkipStartMenu", skipStartMenuSetting);
-        document.setBool(WINDOW, "FullScreen", fullScreen);
-        document.setBool(WINDOW, "Borderless", borderless);
-        document.setBool(WINDOW, "VSync", vsync);
-        document.setInt(WINDOW, "WindowScale", windowScale);
-        document.setInt(WINDOW, "ScreenWidth", screenWidth);
-        document.setInt(WINDOW, "RefreshRate", refreshRate);
+        for (const SettingsKey& key : SETTINGS_KEYS)
+            setValue(document, key);
         document.save(SETTINGS_FILE);
         return;
     }
 
     IniDocument document;
     document.load(SETTINGS_FILE);
-    readBool(document, GAME, "SkipStartMenu", MISSING_SKIP_START_MENU, &skipStartMenuSetting);
+    for (const SettingsKey& key : SETTINGS_KEYS) {
+        if (key.flag)
+            readBool(document, key.section, key.name, key.missing != 0, key.flag);
+        else
+            readInt(document, key.section, key.name, key.missing, key.number);
+    }
+    // Only the file's value is kept apart; the mods may raise the other.
     skipStartMenu = skipStartMenuSetting;
-    readBool(document, WINDOW, "FullScreen", DEFAULT_FULL_SCREEN, &fullScreen);
-    readBool(document, WINDOW, "Borderless", DEFAULT_BORDERLESS, &borderless);
-    readBool(document, WINDOW, "VSync", MISSING_VSYNC, &vsync);
-    readInt(document, WINDOW, "WindowScale", DEFAULT_WINDOW_SCALE, &windowScale);
-    readInt(document, WINDOW, "ScreenWidth", DEFAULT_SCREEN_WIDTH, &screenWidth);
-    readInt(document, WINDOW, "RefreshRate", DEFAULT_REFRESH_RATE, &refreshRate);
 }
 
 void saveSettings()
 {
     IniDocument document;
-    document.setComment(GAME, "SSMenuComment", "If set to true, disables the start menu");
-    document.setBool(GAME, "SkipStartMenu", skipStartMenuSetting);
-    document.setComment(WINDOW, "FSComment", "Determines if the window will be fullscreen or not");
-    document.setBool(WINDOW, "FullScreen", fullScreen);
-    document.setComment(WINDOW, "BLComment", "Determines if the window will be borderless or not");
-    document.setBool(WINDOW, "Borderless", borderless);
-    document.setComment(WINDOW, "VSComment", "Determines if VSync will be active or not");
-    document.setBool(WINDOW, "VSync", vsync);
-    document.setComment(WINDOW, "WSComment", "How big the window will be");
-    document.setInt(WINDOW, "WindowScale", windowScale);
-    document.setComment(WINDOW, "SWComment", "How wide the base screen will be in pixels");
-    document.setInt(WINDOW, "ScreenWidth", screenWidth);
-    document.setComment(WINDOW, "RRComment", "Determines the target FPS");
-    document.setInt(WINDOW, "RefreshRate", refreshRate);
+    for (const SettingsKey& key : SETTINGS_KEYS) {
+        document.setComment(key.section, key.commentKey, key.comment);
+        setValue(document, key);
+    }
 
     char path[sizeof settingsBasePath + 16];
     std::snprintf(path, sizeof path, "%ssettings.ini", settingsBasePath);

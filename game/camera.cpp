@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "assets/angles.h"
 #include "game/matrix.h"
 #include "game/player.h"
 
@@ -12,8 +13,6 @@ namespace {
 constexpr float ORBIT_STEP = 0.02f;
 constexpr float NEAREST_DISTANCE = 32.0f;
 constexpr float FARTHEST_DISTANCE = 60.0f;
-constexpr float PI_FLOAT = 3.1415927f;
-constexpr float HALF_PI_FLOAT = 1.5707964f;
 constexpr int32_t MAX_AIR_FRAMES = 30;
 constexpr float HEIGHT_LAG_STEP = 0.1f;
 constexpr float CAMERA_HEIGHT = 15.0f;
@@ -68,10 +67,10 @@ void followCamera()
     }
 
     if (camera.x == player.x) {
-        camera.yaw = camera.z >= player.z ? PI_FLOAT : 0.0f;
+        camera.yaw = camera.z >= player.z ? PI : 0.0f;
     } else {
         double toPlayer = atanOf((camera.z - player.z) / (camera.x - player.x));
-        camera.yaw = static_cast<float>(camera.x > player.x ? toPlayer + HALF_PI_FLOAT : toPlayer - HALF_PI_FLOAT);
+        camera.yaw = static_cast<float>(camera.x > player.x ? toPlayer + HALF_PI : toPlayer - HALF_PI);
     }
 
     // Directly behind or in front (yaw 0) the quotient is 0/0: no limit then

@@ -3,6 +3,7 @@
 #include "game/control.h"
 
 #include "app/buttons.h"
+#include "assets/angles.h"
 #include "game/camera.h"
 #include "game/matrix.h"
 #include "game/objects.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr float HALF_PI_FLOAT = 1.5707964f;
 constexpr double FLY_RISE_PLAYER = 1.0;
 // The camera rises a little faster than the player while flying.
 constexpr double FLY_RISE_CAMERA = 1.2;
@@ -57,8 +57,8 @@ void fly()
         }
     } else {
         // With yaw - pi/2 this is straight away from the camera for up.
-        double forwardX = cosOf(camera.yaw - HALF_PI_FLOAT);
-        double forwardZ = sinOf(camera.yaw - HALF_PI_FLOAT);
+        double forwardX = cosOf(camera.yaw - HALF_PI);
+        double forwardZ = sinOf(camera.yaw - HALF_PI);
         if (held.up) {
             flyHorizontally(-forwardX, -forwardZ);
         }

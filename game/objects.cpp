@@ -2,6 +2,7 @@
 // update.
 #include "game/objects.h"
 
+#include "assets/angles.h"
 #include "game/player.h"
 
 namespace {
@@ -14,7 +15,6 @@ constexpr float TOUCH_DISTANCE_SQUARED = 36.0f;
 constexpr int32_t SPARKLE_LAST_FRAME = 15;
 constexpr float SPRING_SPEED = 4.0f;
 constexpr float RING_SPIN_STEP = 0.05f;
-constexpr float FULL_TURN = 6.2831855f;
 
 void setSlot(GameObject& slot, uint8_t type, float x, float y, float z)
 {
@@ -95,8 +95,8 @@ void updateObjects()
         }
     }
     ringSpin += RING_SPIN_STEP;
-    if (ringSpin > FULL_TURN) {
-        ringSpin -= FULL_TURN;
+    if (ringSpin > TWO_PI) {
+        ringSpin -= TWO_PI;
     }
 }
 

@@ -2,6 +2,7 @@
 // ground and landing probes, the animation choice and the camera.
 #include "game/player.h"
 
+#include "assets/angles.h"
 #include "game/animation.h"
 #include "game/camera.h"
 #include "game/matrix.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr float FULL_TURN = 6.2831855f;
 // Below this (and below 0) a decelerating speed is snapped to rest.
 constexpr float REST_SNAP = -0.05f;
 constexpr float AIR_PROBE_LENGTH = 4.0f;
@@ -69,7 +69,7 @@ void updateVerticalState()
         setAnimation(ANIM_ROLL);
         rollSpin -= ROLL_SPIN_STEP + ROLL_SPIN_STEP * player.speed;
         if (rollSpin < 0.0f) {
-            rollSpin = FULL_TURN;
+            rollSpin = TWO_PI;
         }
         characterAnimation.clips[ANIM_ROLL].playSpeed =
             playSpeedFor(player.speed * WALK_PLAY_RATE + WALK_PLAY_RATE);

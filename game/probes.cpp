@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "assets/angles.h"
 #include "game/level.h"
 
 float slopeAngleX = 0.0f;
@@ -10,7 +11,6 @@ float slopeAngleZ = 0.0f;
 
 namespace {
 
-constexpr float PI_F = 3.1415927f;
 
 // One axis of the block, in float like the grid itself. The first index is
 // truncated, the limit stays a float, so a whole-number coordinate c gives
@@ -128,7 +128,7 @@ bool probeSurface(float& x, float& y, float& z, float dx, float dy, float dz)
     ny /= normalLength;
     nz /= normalLength;
     slopeAngleX = std::asin(nz);
-    slopeAngleZ = ny >= 0.0f ? -std::asin(nx) : PI_F + std::asin(nx);
+    slopeAngleZ = ny >= 0.0f ? -std::asin(nx) : PI + std::asin(nx);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "render/gl_state.h"
 
 #include "app/settings.h"
+#include "assets/angles.h"
 #include "render/gl.h"
 #include "render/texture.h"
 #include "render/transform.h"
@@ -53,7 +54,7 @@ bool initGraphics()
     setMatrix(MATRIX_VIEW, viewMatrix);
 
     projectionMatrix = Matrix{};
-    buildPerspective(projectionMatrix, 0.7853982f, 240.0f / static_cast<float>(screenWidth), 1.0f, 1000.0f);
+    buildPerspective(projectionMatrix, QUARTER_PI, 240.0f / static_cast<float>(screenWidth), 1.0f, 1000.0f);
 
     // Sent while the modelview matrix is identity, so the light's direction is
     // fixed in eye space and follows the camera.

@@ -1,3 +1,4 @@
+#include "assets/angles.h"
 #include "render/scene.h"
 #include "render/transform.h"
 
@@ -24,7 +25,6 @@ int32_t tiltStepZ = 0;
 
 namespace {
 
-constexpr float PI_F = 3.1415927f;
 constexpr uint32_t GAME_CLEAR_COLOR = 0xBE;
 constexpr uint32_t OPAQUE_WHITE = 0xFFFFFFFF;
 // Near-black: red, green and blue 1 under the shadow's alpha.
@@ -144,7 +144,7 @@ void renderGameFrame()
         drawObject(OBJECT_KIND_RING, px, py + 4.0f, pz, px * 0.1f, 0.0f, 0.0f);
         drawShadow(px, py + 4.0f, pz, SHADOW_DROP, 2.0f, 1.0f, px * 0.1f);
     } else {
-        drawPlayer(px, py, pz, PI_F - player.facingAngle);
+        drawPlayer(px, py, pz, PI - player.facingAngle);
     }
     drawObjects();
 }

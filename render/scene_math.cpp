@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/angles.h"
 #include "game/animation.h"
 #include "game/level.h"
 #include "game/matrix.h"
@@ -12,7 +13,7 @@ namespace {
 constexpr float FADE_PER_UNIT = 0.0025f;
 // Lifts a shadow off its surface, scaled by the shadow's depth half size.
 constexpr float SHADOW_LIFT = 0.01f;
-constexpr float SPARKLE_ANGLES[4] = {0.0f, 1.57f, 3.1415927f, 3.1415927f + 1.57f};
+constexpr float SPARKLE_ANGLES[4] = {0.0f, 1.57f, PI, PI + 1.57f};
 
 // Float to int32 truncated toward zero, with out-of-range values (which a
 // plain cast leaves undefined) pinned to 0.

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/buttons.h"
+#include "tests/key_codes.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ protected:
     KeyState keys[512] = {};
 };
 
-constexpr int RETURN_KEY = 40;
 
 int32_t fieldAt(const Buttons& buttons, int position)
 {
@@ -39,7 +39,7 @@ Buttons filledWith(int32_t value)
 
 TEST_F(KeyboardButtons, EachButtonReadsItsOwnKey)
 {
-    const int scancodes[9] = {80, 79, 82, 81, 40, 224, 225, 29, 27};
+    const int* const scancodes = BUTTON_KEYS;
     for (int position = 0; position < 9; position++) {
         SCOPED_TRACE(position);
         keys[scancodes[position]] = 1;
@@ -58,7 +58,7 @@ TEST_F(KeyboardButtons, EachButtonReadsItsOwnKey)
 TEST_F(KeyboardButtons, HeldKeyIsOnePressButHeldOnEveryRead)
 {
     Buttons buttons = {};
-    keys[RETURN_KEY] = 1;
+    keys[KEY_RETURN] = 1;
     const int32_t expectedPresses[3] = {1, 0, 0};
     for (int32_t expected : expectedPresses) {
         readButtonPresses(buttons, 4, 5);
@@ -67,10 +67,10 @@ TEST_F(KeyboardButtons, HeldKeyIsOnePressButHeldOnEveryRead)
         readButtons(buttons);
         EXPECT_EQ(buttons.start, 1);
     }
-    keys[RETURN_KEY] = 0;
+    keys[KEY_RETURN] = 0;
     readButtonPresses(buttons, 4, 5);
     EXPECT_EQ(buttons.start, 0);
-    keys[RETURN_KEY] = 1;
+    keys[KEY_RETURN] = 1;
     readButtonPresses(buttons, 4, 5);
     EXPECT_EQ(buttons.start, 1);
 }
@@ -79,14 +79,14 @@ TEST_F(KeyboardButtons, RecordsShareOneSetOfLatches)
 {
     Buttons title = {};
     Buttons player = {};
-    keys[RETURN_KEY] = 1;
+    keys[KEY_RETURN] = 1;
     readButtonPresses(title, 0, 5);
     EXPECT_EQ(title.start, 1);
     readButtonPresses(player, 4, 7);
     EXPECT_EQ(player.start, 0);
-    keys[RETURN_KEY] = 0;
+    keys[KEY_RETURN] = 0;
     readButtonPresses(player, 4, 7);
-    keys[RETURN_KEY] = 1;
+    keys[KEY_RETURN] = 1;
     readButtonPresses(player, 4, 7);
     EXPECT_EQ(player.start, 1);
 }
@@ -122,7 +122,7 @@ TEST_F(KeyboardButtons, OnlyTheRangeIsReadAndLatched)
 
 TEST_F(KeyboardButtons, NullStateLeavesRecordAndLatchesAlone)
 {
-    keys[RETURN_KEY] = 1;
+    keys[KEY_RETURN] = 1;
     Buttons buttons = {};
     readButtonPresses(buttons, 4, 5);
     ASSERT_EQ(buttons.start, 1);

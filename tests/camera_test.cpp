@@ -61,9 +61,9 @@ TEST_F(CameraFollow, OrbitButtonsTurnTheCameraAboutThePlayer)
     // Positive orbits (C) lower the yaw: x + cos*dx + sin*dz turns clockwise
     // seen from above.
     const OrbitCase cases[] = {
-        {{KEY_C, 0}, -0.02},
-        {{KEY_D, 0}, 0.02},
-        {{KEY_C, KEY_D}, 0.0},
+        {{KEY_Z, 0}, -0.02},
+        {{KEY_X, 0}, 0.02},
+        {{KEY_Z, KEY_X}, 0.0},
     };
     for (const OrbitCase& c : cases) {
         releaseAll();

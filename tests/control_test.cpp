@@ -53,17 +53,17 @@ TEST_F(PlayerControl, ArrowsAverageIntoATargetOnTheNearSideOfTheFacing)
 
 TEST_F(PlayerControl, AHeldJumpButtonJumpsOncePerPress)
 {
-    hold(KEY_A);
+    hold(KEY_LCTRL);
     std::vector<int32_t> requests;
     for (int frame = 0; frame < 4; ++frame) {
         updatePlayerControl();
         requests.push_back(player.jumpRequested);
         EXPECT_EQ(playerButtons.buttonA, frame == 0 ? 1 : 0);
     }
-    release(KEY_A);
+    release(KEY_LCTRL);
     updatePlayerControl();
     requests.push_back(player.jumpRequested);
-    hold(KEY_A);
+    hold(KEY_LCTRL);
     updatePlayerControl();
     requests.push_back(player.jumpRequested);
     EXPECT_EQ(requests, (std::vector<int32_t>{1, 0, 0, 0, 0, 1}));
@@ -71,9 +71,9 @@ TEST_F(PlayerControl, AHeldJumpButtonJumpsOncePerPress)
 
 TEST_F(PlayerControl, ButtonsCAndDStayHeldWhileSteering)
 {
-    hold(KEY_C);
-    hold(KEY_D);
-    hold(KEY_START);
+    hold(KEY_Z);
+    hold(KEY_X);
+    hold(KEY_RETURN);
     updatePlayerControl();
     updatePlayerControl();
     EXPECT_EQ(playerButtons.buttonC, 1);
@@ -84,14 +84,14 @@ TEST_F(PlayerControl, ButtonsCAndDStayHeldWhileSteering)
 
 TEST_F(PlayerControl, ShiftTogglesFreeFlyOncePerPress)
 {
-    hold(KEY_B);
+    hold(KEY_LSHIFT);
     updatePlayerControl();
     EXPECT_EQ(freeFlyMode, 1);
     updatePlayerControl();
     EXPECT_EQ(freeFlyMode, 1);
-    release(KEY_B);
+    release(KEY_LSHIFT);
     updatePlayerControl();
-    hold(KEY_B);
+    hold(KEY_LSHIFT);
     updatePlayerControl();
     EXPECT_EQ(freeFlyMode, 0);
 }
@@ -150,7 +150,7 @@ TEST_F(FreeFly, HeightMovesRoundToFloatAfterEachDoubleStep)
 {
     // Near zero adding 1.2 in double and rounding differs from adding 1.2f.
     camera.y = -10.0f;
-    hold(KEY_C);
+    hold(KEY_Z);
     hold(KEY_UP);
     float cameraY = camera.y;
     float floatSum = camera.y;
@@ -177,12 +177,12 @@ TEST_F(FreeFly, HeightMovesRoundToFloatAfterEachDoubleStep)
 
 TEST_F(FreeFly, PlacesOneObjectPerPressAboveThePlayer)
 {
-    hold(KEY_D);
+    hold(KEY_X);
     for (int frame = 0; frame < 5; ++frame) {
         runPlayFrame();
     }
-    release(KEY_D);
-    hold(KEY_A);
+    release(KEY_X);
+    hold(KEY_LCTRL);
     runPlayFrame();
     // The spring's button asks for a jump too; the physics sees it only
     // after the flight, if it is still that frame.

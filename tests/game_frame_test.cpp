@@ -76,11 +76,11 @@ TEST_F(GameFrame, StartPausesOncePerPressAndResumingSimulatesThatFrame)
     const float spinBeforePause = ringSpin;
 
     // Held for four frames: one toggle; every paused frame is still shown.
-    hold(KEY_START);
+    hold(KEY_RETURN);
     for (int frame = 0; frame < 4; ++frame) {
         runGameFrame();
     }
-    release(KEY_START);
+    release(KEY_RETURN);
     runGameFrame();
     ASSERT_EQ(shownFrames.size(), 6u);
     for (size_t i = 1; i < shownFrames.size(); ++i) {
@@ -89,7 +89,7 @@ TEST_F(GameFrame, StartPausesOncePerPressAndResumingSimulatesThatFrame)
     }
 
     // Pressed again: the same frame resumes and is simulated.
-    frameWith(KEY_START);
+    frameWith(KEY_RETURN);
     EXPECT_EQ(paused, 0);
     ASSERT_EQ(shownFrames.size(), 7u);
     EXPECT_FLOAT_EQ(shownFrames.back().ringSpin, spinBeforePause + 0.05f);
@@ -98,9 +98,9 @@ TEST_F(GameFrame, StartPausesOncePerPressAndResumingSimulatesThatFrame)
 TEST_F(GameFrame, PausedInFreeFlyTheArrowsStillFlyAndRingsCanBePlaced)
 {
     startGame();
-    frameWith(KEY_B);
+    frameWith(KEY_LSHIFT);
     ASSERT_EQ(freeFlyMode, 1);
-    frameWith(KEY_START);
+    frameWith(KEY_RETURN);
     ASSERT_EQ(paused, 1);
 
     const float playerX = player.x;
@@ -114,7 +114,7 @@ TEST_F(GameFrame, PausedInFreeFlyTheArrowsStillFlyAndRingsCanBePlaced)
     EXPECT_FLOAT_EQ(player.x, playerX + 5.0f);
     EXPECT_FLOAT_EQ(camera.x, cameraX + 5.0f);
 
-    frameWith(KEY_D);
+    frameWith(KEY_X);
     EXPECT_EQ(gameObjects[868].type, OBJ_RING);
     EXPECT_EQ(gameObjects[868].active, 1);
     EXPECT_FLOAT_EQ(gameObjects[868].x, player.x);
@@ -128,7 +128,7 @@ TEST_F(GameFrame, FreeFlyStopsTheObjectsButKeepsDrawing)
     startGame();
     // A sparkle in the middle of its life.
     gameObjects[20] = {OBJ_SPARKLE, 0.0f, 100.0f, 0.0f, 5, 1};
-    frameWith(KEY_B);
+    frameWith(KEY_LSHIFT);
     ASSERT_EQ(freeFlyMode, 1);
     const float spin = ringSpin;
     const uint16_t subStep = characterAnimation.subStep;
@@ -144,7 +144,7 @@ TEST_F(GameFrame, FreeFlyStopsTheObjectsButKeepsDrawing)
     EXPECT_EQ(player.y, playerY) << "no gravity while flying";
 
     // Leaving free flight resumes the spin in that same frame.
-    frameWith(KEY_B);
+    frameWith(KEY_LSHIFT);
     EXPECT_EQ(freeFlyMode, 0);
     EXPECT_FLOAT_EQ(ringSpin, spin + 0.05f);
     EXPECT_EQ(gameObjects[20].timer, 6);

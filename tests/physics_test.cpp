@@ -166,7 +166,7 @@ TEST_F(PlayerPhysics, ReleasedArrowsSlowToRest)
 TEST_F(PlayerPhysics, AJumpRisesFallsAndLandsOncePerPress)
 {
     standAt(0.0f, -50.0f, 0.0f, 0.0f);
-    hold(KEY_A);
+    hold(KEY_LCTRL);
     runPlayFrame();
     EXPECT_EQ(player.velocityY, 2.0f);
     EXPECT_EQ(player.y, 2.0f);
@@ -203,9 +203,9 @@ TEST_F(PlayerPhysics, AJumpRisesFallsAndLandsOncePerPress)
     EXPECT_EQ(characterAnimation.fromClip, ANIM_STAND);
     EXPECT_EQ(rollSpin, 0.0f);
 
-    release(KEY_A);
+    release(KEY_LCTRL);
     runPlayFrame();
-    hold(KEY_A);
+    hold(KEY_LCTRL);
     runPlayFrame();
     EXPECT_EQ(player.velocityY, 2.0f);
 }

@@ -13,16 +13,7 @@
 #include "game/objects.h"
 #include "game/player.h"
 #include "game/probes.h"
-
-constexpr int KEY_LEFT = 80;
-constexpr int KEY_RIGHT = 79;
-constexpr int KEY_UP = 82;
-constexpr int KEY_DOWN = 81;
-constexpr int KEY_START = 40;
-constexpr int KEY_A = 224;
-constexpr int KEY_B = 225;
-constexpr int KEY_C = 29;
-constexpr int KEY_D = 27;
+#include "tests/key_codes.h"
 
 inline void resetPlayState()
 {

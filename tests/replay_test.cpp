@@ -45,8 +45,8 @@ bool keyByName(const std::string& name, int& scancode)
         const char* name;
         int scancode;
     } names[] = {
-        {"left", KEY_LEFT}, {"right", KEY_RIGHT}, {"up", KEY_UP}, {"down", KEY_DOWN}, {"start", KEY_START},
-        {"a", KEY_A},       {"b", KEY_B},         {"c", KEY_C},   {"d", KEY_D},
+        {"left", KEY_LEFT}, {"right", KEY_RIGHT}, {"up", KEY_UP}, {"down", KEY_DOWN}, {"start", KEY_RETURN},
+        {"a", KEY_LCTRL},       {"b", KEY_LSHIFT},         {"c", KEY_Z},   {"d", KEY_X},
     };
     for (const auto& entry : names) {
         if (name == entry.name) {

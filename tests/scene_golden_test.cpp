@@ -213,7 +213,7 @@ TEST_F(SceneGolden, AJumpCurlsThenBalls)
     play(1);
     play(25, {KEY_UP});
     hold(KEY_UP);
-    play(1, {KEY_A});
+    play(1, {KEY_LCTRL});
     int frames = 0;
     while (!isForm(PlayerForm::CURLED) && frames++ < 60) {
         play(1);
@@ -244,12 +244,12 @@ TEST_F(SceneGolden, BesideTheSpring)
 TEST_F(SceneGolden, FreeFlyWithTheRingCursor)
 {
     play(1);
-    play(1, {KEY_B});
+    play(1, {KEY_LSHIFT});
     ASSERT_EQ(freeFlyMode, 1);
     play(20, {KEY_UP});
-    play(6, {KEY_UP, KEY_C});
+    play(6, {KEY_UP, KEY_Z});
     // One ring left behind, then the cursor moved on.
-    play(1, {KEY_D});
+    play(1, {KEY_X});
     ASSERT_EQ(gameObjects[868].type, OBJ_RING);
     play(12, {KEY_RIGHT});
     expectMatchesGolden(readFrame(), "freefly");
@@ -266,7 +266,7 @@ TEST_F(SceneGolden, PausedAmongSparkles)
         sparkles += object.type == OBJ_SPARKLE ? 1 : 0;
     }
     ASSERT_GT(sparkles, 0) << "some rings were collected";
-    play(1, {KEY_START});
+    play(1, {KEY_RETURN});
     ASSERT_EQ(paused, 1);
     play(10);
     expectMatchesGolden(readFrame(), "paused");

@@ -39,6 +39,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "render/scene.h"
 #include "render/texture.h"
 #include "tests/gl_context.h"
+#include "tests/key_codes.h"
 #include "tests/play_fixture.h"
 #include "tests/temp_data_dir.h"
 #include "title/title_screen.h"
@@ -48,10 +49,6 @@ namespace {
 const std::filesystem::path RUN_DIR = ZEPHYRO_RUN_DIR;
 
 constexpr int DEFAULT_FRAMES = 2000;
-constexpr int KEY_LCTRL = 224;
-constexpr int KEY_LSHIFT = 225;
-constexpr int KEY_Z = 29;
-constexpr int KEY_X = 27;
 // Allowed growth of the heap in use after the warm-up. The fixed part is the
 // GL driver's: its pools for a frame's geometry grow, once, to the largest
 // frame drawn so far (5 MB in one step over 20,000 frames here). Over a
@@ -213,7 +210,7 @@ TEST_F(Soak, RandomInputAcrossTitleAndGame)
 
     for (int frame = 0; frame < frames; ++frame) {
         // Edge-triggered buttons need a frame up between presses.
-        for (int key : {KEY_START, KEY_LCTRL, KEY_LSHIFT, KEY_Z, KEY_X})
+        for (int key : {KEY_RETURN, KEY_LCTRL, KEY_LSHIFT, KEY_Z, KEY_X})
             keys[key] = 0;
         if (heldArrow >= 0 && chance(0.08)) {
             keys[heldArrow] = 0;
@@ -233,7 +230,7 @@ TEST_F(Soak, RandomInputAcrossTitleAndGame)
                 heldArrow = -1;
             }
             if (chance(0.15))
-                keys[KEY_START] = 1;
+                keys[KEY_RETURN] = 1;
             startFullScreenPair(0.004);
             if (titleState == TITLE_IDLE || titleFrames > 1500 || chance(0.0005)) {
                 pushKey(SDLK_F2);
@@ -255,7 +252,7 @@ TEST_F(Soak, RandomInputAcrossTitleAndGame)
             if (chance(0.03))
                 keys[KEY_Z] = 1;
             if (chance(0.003))
-                keys[KEY_START] = 1;
+                keys[KEY_RETURN] = 1;
             startFullScreenPair(0.002);
             if (chance(0.0025)) {
                 pushKey(SDLK_F2);

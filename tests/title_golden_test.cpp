@@ -18,6 +18,7 @@
 #include "render/gl_state.h"
 #include "render/texture.h"
 #include "tests/gl_context.h"
+#include "tests/key_codes.h"
 #include "tests/temp_data_dir.h"
 #include "title/title_screen.h"
 
@@ -25,9 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int KEY_RIGHT = 79;
-constexpr int KEY_DOWN = 81;
-constexpr int KEY_RETURN = 40;
 // A channel may differ by this much before a pixel counts as changed...
 constexpr int CHANNEL_TOLERANCE = 12;
 // ...and this share of the pixels may change.

@@ -9,16 +9,12 @@
 #include "app/buttons.h"
 #include "game/animation.h"
 #include "tests/gl_context.h"
+#include "tests/key_codes.h"
 #include "tests/temp_data_dir.h"
 #include "title/title_screen.h"
 
 namespace {
 
-constexpr int KEY_LEFT = 80;
-constexpr int KEY_RIGHT = 79;
-constexpr int KEY_UP = 82;
-constexpr int KEY_DOWN = 81;
-constexpr int KEY_RETURN = 40;
 
 std::vector<uint8_t> glyphsOf(const char* text)
 {

@@ -1,13 +1,13 @@
-#include "game/model.h"
+#include "assets/angles.h"
 #include "game/animation.h"
+#include "game/model.h"
 #include "render/gl_state.h"
-#include "render/transform.h"
 #include "render/mesh.h"
+#include "render/transform.h"
 #include "title/title_screen.h"
 
 namespace {
 
-constexpr float TWO_PI = 6.2831855f;
 constexpr float BACKGROUND_TURN = 0.005f;
 constexpr float BACKGROUND_DEPTH = 20.0f;
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "assets/angles.h"
 #include "game/game_mode.h"
 #include "render/gl_state.h"
 #include "render/mesh.h"
@@ -33,7 +34,6 @@ int32_t soundTest = 0;
 
 namespace {
 
-constexpr float TWO_PI = 6.2831855f;
 constexpr float FADE_PER_FRAME = 0.0166f;
 constexpr float PREVIEW_TURN = 0.02f;
 

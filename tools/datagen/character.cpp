@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/angles.h"
 #include "assets/ani.h"
 #include "assets/tmf.h"
 #include "datagen/datagen.h"
@@ -369,7 +370,7 @@ Color paintBoot(float s, float t)
 Color paintStocking(float, float t)
 {
     // Stripes across the leg.
-    const float stripe = 0.5f + 0.5f * std::sin(t * 6.2831853f * 5.0f);
+    const float stripe = 0.5f + 0.5f * std::sin(t * TWO_PI * 5.0f);
     return mix(STOCKING_WHITE, JACKET, smoothstep(0.45f, 0.55f, stripe));
 }
 
@@ -408,7 +409,7 @@ Image paintCharacterTexture()
     paint(BOOT_CUFF_PIXELS, [](float, float t) { return mix(SOLE, BOOT, smoothstep(0.75f, 0.85f, t)); });
     paint(SKIN_PIXELS, [](float, float) { return SKIN; });
     paint(HAIR_PIXELS, [](float s, float t) {
-        const float strands = 0.5f + 0.5f * std::sin(s * 6.2831853f * 6.0f);
+        const float strands = 0.5f + 0.5f * std::sin(s * TWO_PI * 6.0f);
         return mix(HAIR, HAIR_LIGHT, 0.3f * strands * (1.0f - t));
     });
     paint(HAIR_TIE_PIXELS, [](float, float) { return GOLD; });
@@ -476,7 +477,7 @@ Pose standPose(float breath)
 
 Pose walkPose(int k)
 {
-    const float phase = static_cast<float>(k) / static_cast<float>(WALK_FRAMES) * 6.2831853f;
+    const float phase = static_cast<float>(k) / static_cast<float>(WALK_FRAMES) * TWO_PI;
     const float swing = std::sin(phase);
     Pose p;
     p.set(PELVIS, 0.0f, -6.0f * swing, 0.0f);
@@ -486,7 +487,7 @@ Pose walkPose(int k)
     p.set(SCARF_TAIL, -45.0f - 12.0f * std::sin(2.0f * phase), 0.0f, 8.0f * swing);
     for (int side = 0; side < 2; ++side) {
         // The left leg runs half a cycle behind the right one.
-        const float legPhase = phase + (side == RIGHT ? 0.0f : 3.1415927f);
+        const float legPhase = phase + (side == RIGHT ? 0.0f : PI);
         const float legSwing = std::sin(legPhase);
         // Knees bend most while the leg swings through from back to front.
         const float bend = 10.0f + 65.0f * std::max(0.0f, std::cos(legPhase));

@@ -1,6 +1,7 @@
 // Level textures painted from tileable noise: grass, plaza tiles, rock,
 // brick, wooden planks and steel plates. All repeat seamlessly, since the
 // level maps them by world position.
+#include "assets/angles.h"
 #include "datagen/level_textures.h"
 
 #include <cmath>
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr int SIZE = 256;
-constexpr float TWO_PI = 6.2831853f;
 
 struct Colour {
     float r, g, b;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "assets/angles.h"
 #include "assets/mdf.h"
 #include "datagen/datagen.h"
 #include "datagen/image.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr int FONT_SIZE = 128;
 constexpr int CELL = 21; // 21/128 of the texture, as the text drawing addresses it
 constexpr int COLUMNS = 6;
-constexpr float PI = 3.14159265f;
 
 // Glyph shapes live in a 10 by 14 box, y downward.
 using Point = std::pair<float, float>;

@@ -3,12 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "assets/angles.h"
 #include "datagen/datagen.h"
 
 namespace {
 
-constexpr float PI = 3.14159265f;
-constexpr float TWO_PI = 6.28318531f;
 
 float signedPower(float value, float exponent)
 {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "assets/angles.h"
 #include "assets/tmf.h"
 #include "datagen/datagen.h"
 #include "datagen/image.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr float TWO_PI = 6.2831853f;
 
 // Standing upright, its hole facing along Z (toward a camera behind the
 // player); the game spins it about Y. Outer radius 2.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/angles.h"
 #include "assets/tmf.h"
 #include "datagen/datagen.h"
 #include "datagen/image.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr float PI = 3.14159265f;
-constexpr float TWO_PI = 6.2831853f;
 
 // ---------------------------------------------------------------------------
 // Logo
