@@ -53,6 +53,18 @@ bool loadStartupData()
     return true;
 }
 
+// Before its video has started, SDL3 shows a box only through the video
+// driver that was asked for, so none when that driver is the fault (one that
+// does not exist); any driver that can show a box will do then.
+void showSdlErrorBox(const char* message)
+{
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, INIT_ERROR_TITLE, message, nullptr))
+        return;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "", SDL_HINT_OVERRIDE);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, INIT_ERROR_TITLE, message, nullptr);
+    SDL_ResetHint(SDL_HINT_VIDEO_DRIVER);
+}
+
 // The in-game frame steps the simulation; drawing and presenting it is ours.
 void drawAndPresentGameFrame()
 {
@@ -108,7 +120,7 @@ int startApplication()
         char message[64];
         std::snprintf(message, sizeof message, "Failed to initialize SDL: %s", SDL_GetError());
         std::fprintf(stderr, "%s\n", message);
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "SDL Initialization Error", message, nullptr);
+        showSdlErrorBox(message);
         return EXIT_SDL_FAILED;
     }
     installPlatformHooks();

@@ -17,6 +17,7 @@ constexpr int EXIT_WINDOW_FAILED = 2;
 constexpr int EXIT_DATA_ERROR = 3;
 
 constexpr const char* WINDOW_TITLE = "Zephyro 3D: A Dravik Test";
+constexpr const char* INIT_ERROR_TITLE = "SDL Initialization Error";
 constexpr const char* DATA_ERROR_TITLE = "Zephyro 3D Data Error";
 constexpr const char* START_LEVEL = "Data/Levels/TestZone/Act1.lmf";
 

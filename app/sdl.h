@@ -33,7 +33,27 @@ inline SDL_Event keyDownEvent(SDL_Keycode key)
 #define SDL_EVENT_QUIT SDL_QUIT
 #define SDL_EVENT_KEY_DOWN SDL_KEYDOWN
 
-inline bool SDL_Init_3(Uint32 flags) { return SDL_Init(flags) == 0; }
+#define SDL_HINT_VIDEO_DRIVER SDL_HINT_VIDEODRIVER
+
+// SDL3 does not start its video on a screen of 256 palettized colours; SDL2
+// starts (reporting the screen's format as 8-bit or unknown) and then finds
+// no OpenGL visual for the window. Failing here as SDL3 does gives the player
+// the same box and exit on both.
+inline bool SDL_Init_3(Uint32 flags)
+{
+    if (SDL_Init(flags) != 0)
+        return false;
+    if (!(flags & SDL_INIT_VIDEO))
+        return true;
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && SDL_BITSPERPIXEL(mode.format) > 8)
+            return true;
+    }
+    SDL_QuitSubSystem(flags);
+    SDL_SetError("Palettized video modes are no longer supported");
+    return false;
+}
 #define SDL_Init SDL_Init_3
 
 inline SDL_Window* SDL_CreateWindow_3(const char* title, int w, int h, Uint32 flags)

@@ -4,9 +4,20 @@
 # everything is already there.
 set -euo pipefail
 
+# SDL3's development package where the distribution has one (the build then
+# prefers it), SDL2's otherwise (Debian 12).
+SDL_PACKAGE=libsdl2-dev
+if apt-cache policy libsdl3-dev 2>/dev/null | grep -q 'Candidate: [0-9]'; then
+  SDL_PACKAGE=libsdl3-dev
+fi
+
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libstb-dev libxxhash-dev libgl-dev libgl1-mesa-dri libegl-mesa0
+  "$SDL_PACKAGE" libstb-dev libxxhash-dev libgl-dev libgl1-mesa-dri libegl-mesa0
+  # For scripts/build-sdl3.sh, which the tests use to build SDL3 where the
+  # distribution lacks it: X11 and Wayland headers, EGL.
+  libx11-dev libxext-dev libxcursor-dev libxi-dev libxfixes-dev libxrandr-dev libxss-dev
+  libwayland-dev libwayland-bin libxkbcommon-dev libdecor-0-dev libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libembree-dev libassimp-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick x11-apps x11-utils

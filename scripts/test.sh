@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything with warnings as errors and runs
 # every test (unit, in-process GL and end-to-end under Xvfb), then the same
-# under the sanitizers, then the fuzz targets briefly. Fails when any test
-# fails.
+# against SDL3, then under the sanitizers, then the fuzz targets briefly.
+# Fails when any test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 bash scripts/build.sh
 (cd build && ctest --output-on-failure -j2)
+
+# The same tests against SDL3 when build/ runs on SDL2 (Debian 12), with SDL3
+# built from its source release; skipped when that source is not at hand.
+bash scripts/test-sdl3.sh
 
 # Every test again under the sanitizers, then every seed and regression input
 # through each fuzz target, so a reader that regresses fails the run. (Longer,

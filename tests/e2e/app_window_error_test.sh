@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# An 8-bit screen offers no OpenGL visual, so the window cannot be made: the
+# When the OpenGL library cannot be loaded the window cannot be made: the
 # game says so on stderr, runs no frame, ends with status 2 and still rewrites
 # settings.ini and modconfig.ini at exit.
 source "$(dirname "$0")/lib.sh"
-E2E_SCREEN='640x480x8'
 e2e_use_xvfb "$@"
 e2e_make_run_dir
 mkdir "$RUN_DIR/mods"
 
-e2e_start_game
+SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1 e2e_start_game
 e2e_wait_exit 30
 [ "$GAME_STATUS" -eq 2 ] || e2e_fail "exit status $GAME_STATUS without a window, expected 2"
 grep -q 'Could not create the window' "$RUN_DIR/game.log" || e2e_fail "no message about the window on stderr"
