@@ -10,6 +10,7 @@
 #include "app/buttons.h"
 #include "app/settings.h"
 #include "app/trace.h"
+#include "assets/file_bytes.h"
 #include "assets/png_write.h"
 #include "assets/replay_file.h"
 #include "render/frame_pixels.h"
@@ -56,26 +57,6 @@ bool fail(const std::string& message)
 {
     std::fprintf(stderr, "zephyro: %s\n", message.c_str());
     return false;
-}
-
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& fault)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        fault = std::strerror(errno);
-        return false;
-    }
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        fault = "read error";
-        return false;
-    }
-    return true;
 }
 
 // Opened, empty, at start, so that an unwritable place is refused before the
@@ -168,8 +149,8 @@ bool prepareRunSession(const Options& options)
     if (!options.replayPath.empty()) {
         std::vector<uint8_t> bytes;
         std::string fault;
-        if (!readWholeFile(options.replayPath, bytes, fault))
-            return fail("--replay " + options.replayPath + ": cannot read (" + fault + ")");
+        if (!readFileBytes(options.replayPath, bytes, fault))
+            return fail("--replay " + fault);
         if (!readReplay(bytes.data(), bytes.size(), options.replayPath.c_str(), session.replay, fault))
             return fail(fault);
         session.replaying = true;

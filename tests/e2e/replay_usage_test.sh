@@ -45,9 +45,9 @@ refused "zephyro: --frames needs a whole number from 1 to 1000000000, not \"ten\
 refused "zephyro: --every needs --capture (see --help)" --every 5
 refused "zephyro: --headless needs --replay or --frames (see --help)" --headless --capture shots
 refused "zephyro: --record given twice (see --help)" --record rec.replay --record rec.replay
-refused "zephyro: --replay missing.replay: cannot read (No such file or directory)" --replay missing.replay \
+refused "zephyro: --replay missing.replay: cannot be opened" --replay missing.replay \
     --trace out.csv --record rec.replay
-refused "zephyro: --replay folder.replay: cannot read (read error)" --replay folder.replay
+refused "zephyro: --replay folder.replay: cannot be read" --replay folder.replay
 refused "zephyro: no_header.replay: not a replay file (the first line must be \"zephyro-replay 1\")" \
     --replay no_header.replay --trace out.csv
 refused "zephyro: new_version.replay:1: replay version \"7\" is not supported (only 1)" --replay new_version.replay
