@@ -8,23 +8,23 @@ constexpr uint64_t COUNT_MAX = 1000000000;
 
 enum class Value { None, Path, Count };
 
-struct OptionSpec {
+struct OptionInfo {
     const char* name;
     Value value;
 };
 
-constexpr OptionSpec OPTIONS[] = {
+constexpr OptionInfo OPTIONS[] = {
     {"--record", Value::Path}, {"--replay", Value::Path},   {"--trace", Value::Path},
     {"--capture", Value::Path}, {"--every", Value::Count},   {"--frames", Value::Count},
     {"--headless", Value::None}, {"--force", Value::None},   {"--help", Value::None},
     {"--version", Value::None},
 };
 
-const OptionSpec* findOption(const std::string& name)
+const OptionInfo* findOption(const std::string& name)
 {
-    for (const OptionSpec& spec : OPTIONS) {
-        if (name == spec.name)
-            return &spec;
+    for (const OptionInfo& option : OPTIONS) {
+        if (name == option.name)
+            return &option;
     }
     return nullptr;
 }
@@ -57,15 +57,15 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     std::string seen = " ";
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
-        const OptionSpec* spec = findOption(arg);
-        if (!spec)
+        const OptionInfo* option = findOption(arg);
+        if (!option)
             return fail(error, arg.rfind("-", 0) == 0 ? "unknown option " + arg : "unexpected argument " + arg);
         if (seen.find(" " + arg + " ") != std::string::npos)
             return fail(error, arg + " given twice");
         seen += arg + " ";
 
         std::string value;
-        if (spec->value != Value::None) {
+        if (option->value != Value::None) {
             if (i + 1 >= argc)
                 return fail(error, arg + " needs a value");
             value = argv[++i];
@@ -73,7 +73,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
                 return fail(error, arg + " needs a value, not an empty one");
         }
         uint64_t count = 0;
-        if (spec->value == Value::Count && !parseCount(value, count))
+        if (option->value == Value::Count && !parseCount(value, count))
             return fail(error, arg + " needs a whole number from 1 to " + std::to_string(COUNT_MAX) + ", not \"" +
                                    value + "\"");
 
