@@ -11,17 +11,16 @@ e2e_make_run_dir empty
 mkdir "$RUN_DIR/mods"
 
 # A data error: status 3, the message names the file, and the files are
-# still written at exit. SDL2's box needs the core fonts and never opens here;
-# SDL3's draws without them and opens, so it is dismissed when it does.
+# still written at exit. SDL2's box needs the core fonts, so none may open
+# (e2e_wait_exit fails on one); SDL3's draws without them and must open, and
+# is dismissed.
 e2e_start_game
-deadline=$((SECONDS + 30))
-while kill -0 "$GAME_PID" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
-    if e2e_find_window "$E2E_ERROR_BOX_TITLE" >/dev/null; then
-        e2e_dismiss_error_box 5 || true
-    fi
-    sleep 0.1
-done
-e2e_wait_exit 30
+if "$ZEPHYRO_EXE" --version | grep -q 'with SDL 2\.'; then
+    e2e_wait_exit 30
+else
+    e2e_dismiss_error_box 30 || e2e_fail "no error box on SDL3 without the core fonts"
+    e2e_wait_exit 30
+fi
 [ "$GAME_STATUS" -eq 3 ] || e2e_fail "exit status $GAME_STATUS after a data error without a box, expected 3"
 grep -Eq '^Data/.*\.(tmf|ani|lmf|mdf|png): ' "$RUN_DIR/game.log" || e2e_fail "the error on stderr does not name the data file"
 grep -q '^; Determines the target FPS$' "$RUN_DIR/settings.ini" || e2e_fail "settings.ini was not rewritten at exit"
