@@ -12,11 +12,14 @@
 # The debootstrapped base is kept and reused (build/fresh-check/base); every
 # run starts from a new copy of it and a new clone. Downloaded packages are
 # kept in build/fresh-check/apt-cache so a rerun need not fetch them again;
-# they are still installed from scratch.
+# they are still installed from scratch. SDL3's source release is put beside
+# the clone when it is beside the project, as CI has it, so the SDL3 leg runs
+# too. Where this machine reaches the registries through a certificate
+# authority of its own (NODE_EXTRA_CA_CERTS), the root is given that file.
 set -euo pipefail
 
 if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
-  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
   exit 0
 fi
 if [ $# -gt 0 ]; then
@@ -107,6 +110,20 @@ rm -f "$ROOT/.fresh-check-complete"
 cp /etc/resolv.conf "$ROOT/etc/resolv.conf"
 git clone -q --no-local "$SOURCE_DIR" "$ROOT$PROJECT_IN_ROOT"
 git -C "$ROOT$PROJECT_IN_ROOT" checkout -q --detach "$(git rev-parse HEAD)"
+# CI runs with shared/ beside the project: the SDL3 source release, if here.
+for tarball in "$SOURCE_DIR"/../shared/third_party/SDL3-*.tar.gz; do
+  [ -f "$tarball" ] || continue
+  mkdir -p "$ROOT$PROJECT_IN_ROOT/../shared/third_party"
+  cp "$tarball" "$ROOT$PROJECT_IN_ROOT/../shared/third_party/"
+done
+# A machine whose registry traffic passes a certificate authority of its own
+# trusts it through NODE_EXTRA_CA_CERTS; a fresh root would refuse npm's
+# downloads. This is the machine's network, not a package the project needs.
+EXTRA_CA=()
+if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f "$NODE_EXTRA_CA_CERTS" ]; then
+  cp "$NODE_EXTRA_CA_CERTS" "$ROOT/etc/fresh-check-extra-ca.crt"
+  EXTRA_CA=(NODE_EXTRA_CA_CERTS=/etc/fresh-check-extra-ca.crt)
+fi
 
 mount_in_root /proc -t proc proc
 mount_in_root /sys -t sysfs sysfs
@@ -123,7 +140,7 @@ run_in_root()
   local network=$1
   local command=(chroot "$ROOT" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
-    bash -c "cd $PROJECT_IN_ROOT && $2")
+    "${EXTRA_CA[@]}" bash -c "cd $PROJECT_IN_ROOT && $2")
   if [ "$network" = nonet ]; then
     unshare --net -- "${command[@]}"
   else
