@@ -673,3 +673,67 @@ TEST(ToolCharacter, AnArmInAModValidatesAndStandsThenWalksInTheGame)
 }
 
 } // namespace
+
+namespace {
+
+// Each refusal names the file and the fault and writes neither output.
+TEST(ToolCharacter, ImportRefusalsNameTheFileAndTheFaultAndWriteNothing)
+{
+    const fs::path scratch = toolScratch();
+    const fs::path arm = writeArm(scratch);
+    const fs::path plain = scratch / "ring.glb";
+    ASSERT_EQ(runExport({gameDataPath() + "/Objects/General/Ring.tmf", plain.string()}), 0);
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const std::string tmf = shellQuoted(scratch / "out.tmf");
+    const std::string ani = shellQuoted(scratch / "out.ani");
+    const Case cases[] = {
+        {shellQuoted(scratch / "missing.glb") + " " + tmf + " " + ani, "missing.glb: no such file"},
+        {shellQuoted(plain) + " " + tmf + " " + ani, "ring.glb: holds no skin"},
+        {shellQuoted(arm) + " " + tmf + " " + ani, "arm.gltf: no animation names a clip slot"},
+        {shellQuoted(arm) + " " + tmf + " " + ani + " --clip Stand=0 --clip Walk=0", "both go to clip slot 0"},
+        {shellQuoted(arm) + " " + tmf + " " + ani + " --clip Walk=sprint", "--clip \"Walk=sprint\""},
+        {shellQuoted(arm) + " " + ani + " " + tmf, "out.ani: the model output must be a .tmf file"},
+        {shellQuoted(arm) + " " + tmf + " " + shellQuoted(scratch / "no/folder/out.ani") + " --clip Walk=walk",
+         "out.ani: cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const CommandResult result = runCommand(toolPath() + " import-character " + c.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+        EXPECT_FALSE(fs::exists(scratch / "out.tmf"));
+        EXPECT_FALSE(fs::exists(scratch / "out.ani"));
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(scratch))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"arm.bin", "arm.gltf", "ring.glb"})) << "no temporary file is left";
+}
+
+TEST(ToolCharacter, ExportRefusalsNameTheFileAndTheFaultAndWriteNothing)
+{
+    const fs::path scratch = toolScratch();
+    const std::string kivra = shellQuoted(gameDataPath() + SHIPPED_MODEL);
+    const std::string kivraAnimation = shellQuoted(gameDataPath() + SHIPPED_ANIMATION);
+    const std::string ring = shellQuoted(gameDataPath() + "/Objects/General/Ring.tmf");
+    const std::string out = shellQuoted(scratch / "out.gltf");
+    const std::pair<std::string, std::string> cases[] = {
+        {ring + " " + kivraAnimation + " " + out, "moves vertex"},
+        {kivra + " " + shellQuoted(scratch / "missing.ani") + " " + out, "missing.ani"},
+        {kivraAnimation + " " + kivra + " " + out, "Kivra.ani"},
+        {kivra + " " + kivraAnimation + " " + shellQuoted(scratch / "out.obj"), "out.obj: the output must be .gltf or .glb"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        SCOPED_TRACE(arguments);
+        const CommandResult result = runCommand(toolPath() + " export-character " + arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
+        EXPECT_TRUE(fs::is_empty(scratch));
+    }
+}
+
+} // namespace
