@@ -46,8 +46,8 @@ void shutdownVideo();
 // tests that run the real frames with a window call it themselves.
 void installPlatformHooks();
 
-// Loads every model, the character animation and the object textures, in the
-// start-up order. Stops at the first model or animation that cannot be used
+// Loads the scene's textures, every model, the character animation and the
+// object textures, in the start-up order (app/startup_list.cpp). Stops at the first model or animation that cannot be used
 // (it has been reported) and returns false; missing textures only leave their
 // slots empty.
 bool loadAssets();

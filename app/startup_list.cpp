@@ -1,5 +1,8 @@
-// The models, the character animation and the object textures, in the order
-// the start-up loads them.
+// What the start-up loads before the level, in the one order it has always
+// loaded it: the scene's four textures, the models, the character animation
+// and its playback start, and the object textures. The order is seen from
+// outside: the texture names OpenGL hands out and the data digest of a
+// recording follow it.
 #include "app/app.h"
 #include "game/animation.h"
 #include "game/model.h"
@@ -7,6 +10,10 @@
 
 bool loadAssets()
 {
+    loadTexture(textures[TEX_BACKGROUND], "Data/Levels/TestZone/BG.png", false);
+    loadTexture(textures[TEX_CHARACTER], "Data/Characters/Kivra.png", false);
+    loadTexture(textures[TEX_LOGO], "Data/Title/Logo.png", false);
+    loadTexture(textures[TEX_SHADOW], "Data/Objects/Shadow.png", false);
     if (!loadModel(models[MODEL_LOGO], "Data/Title/Logo.tmf"))
         return false;
     if (!loadModel(models[MODEL_BACKGROUND], "Data/Levels/TestZone/BG.tmf"))

@@ -75,11 +75,6 @@ bool initGraphics()
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
 
-    loadTexture(textures[TEX_BACKGROUND], "Data/Levels/TestZone/BG.png", false);
-    loadTexture(textures[TEX_CHARACTER], "Data/Characters/Kivra.png", false);
-    loadTexture(textures[TEX_LOGO], "Data/Title/Logo.png", false);
-    loadTexture(textures[TEX_SHADOW], "Data/Objects/Shadow.png", false);
-
     // Greater-or-equal 0 passes every fragment until a reference is raised.
     glEnable(GL_ALPHA_TEST);
     setRenderState(RS_ALPHA_REF, 0);

@@ -37,6 +37,8 @@ constexpr uint8_t RENDER_3D = 1;
 constexpr uint8_t RENDER_DEPTH_OFF = 2;
 constexpr uint8_t RENDER_DEPTH_ON = 3;
 
+// The fixed GL state: culling, light, material, matrices, alpha test and
+// blending. Loads nothing: textures come with the start-up list.
 bool initGraphics();
 // The window's new size in pixels; the projection is left as it is.
 void setViewport(int32_t width, int32_t height);

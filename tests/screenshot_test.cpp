@@ -73,6 +73,7 @@ TEST_F(ScreenshotTest, TheCharacterAndARingLitAndTextured)
         GTEST_SKIP() << "no generated data in " << runDir;
     ScopedWorkingDirectory inRunDir(runDir);
     ASSERT_TRUE(initGraphics());
+    loadTexture(textures[TEX_CHARACTER], "Data/Characters/Kivra.png", false);
     ASSERT_TRUE(textures[TEX_CHARACTER]);
     ASSERT_TRUE(loadModel(characterPosedModel, "Data/Characters/Kivra.tmf"));
     ASSERT_TRUE(loadModel(models[MODEL_RING], "Data/Objects/General/Ring.tmf"));

@@ -2,6 +2,8 @@
 
 #include <stb_image_write.h>
 
+#include "app/app.h"
+#include "modding/data_error.h"
 #include "render/gl.h"
 #include "render/gl_state.h"
 #include "render/texture.h"
@@ -257,7 +259,7 @@ TEST_F(TextureTest, OnlySixLevelTexturesAreLoaded)
     }
 }
 
-TEST_F(TextureTest, InitGraphicsLoadsItsFourTextures)
+TEST_F(TextureTest, TheStartUpListLoadsTheFourSceneTexturesFirst)
 {
     data_.write("Data/Levels/TestZone/BG.png", solidPng(2, 2, 1));
     data_.write("Data/Characters/Kivra.png", solidPng(2, 2, 2));
@@ -265,12 +267,24 @@ TEST_F(TextureTest, InitGraphicsLoadsItsFourTextures)
     data_.write("Data/Objects/Shadow.png", solidPng(2, 2, 4));
     data_.write("Data/Objects/General/Ring.png", solidPng(2, 2, 5));
     ASSERT_TRUE(initGraphics());
+    int loaded = 0;
+    for (const TextureSlot& slot : textures)
+        loaded += slot ? 1 : 0;
+    EXPECT_EQ(loaded, 0) << "initGraphics sets GL state only";
+
+    // No models here: the list stops at its first model, after the four
+    // textures that come before it, in their order.
+    EXPECT_FALSE(loadAssets());
+    clearDataError();
     const int expected[][2] = {{TEX_BACKGROUND, 1}, {TEX_CHARACTER, 2}, {TEX_LOGO, 3}, {TEX_SHADOW, 4}};
+    uint32_t previousName = 0;
     for (const auto& [slot, shade] : expected) {
         ASSERT_TRUE(textures[slot]) << "slot " << slot;
         EXPECT_EQ(readTexels(*textures[slot])[0], shade) << "slot " << slot;
+        EXPECT_GT(textures[slot]->glName, previousName) << "slot " << slot << " loaded out of order";
+        previousName = textures[slot]->glName;
     }
-    int loaded = 0;
+    loaded = 0;
     for (const TextureSlot& slot : textures)
         loaded += slot ? 1 : 0;
     EXPECT_EQ(loaded, 4);

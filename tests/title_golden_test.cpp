@@ -43,8 +43,8 @@ protected:
         resetAnimation();
         keyboardState = keys_;
         initGraphics();
-        ASSERT_TRUE(loadModel(models[MODEL_LOGO], "Data/Title/Logo.tmf"));
-        ASSERT_TRUE(loadModel(models[MODEL_BACKGROUND], "Data/Levels/TestZone/BG.tmf"));
+        // The game's start-up list: the logo and background among the rest.
+        ASSERT_TRUE(loadAssets());
         loadMenuTextTexture();
         ASSERT_TRUE(textures[TEX_MENU_TEXT]);
         ASSERT_TRUE(textures[TEX_LOGO]);
@@ -56,8 +56,8 @@ protected:
         keyboardState = nullptr;
         resetTitleState();
         resetButtonLatches();
-        models[MODEL_LOGO] = Model{};
-        models[MODEL_BACKGROUND] = Model{};
+        resetModels();
+        resetAnimation();
         workingDirectory_.reset();
         GlTest::TearDown();
     }
