@@ -1,5 +1,6 @@
 // Shared set-up for headless play tests: a test-owned keyboard, every
-// gameplay global at its start value, and one frame of play without drawing.
+// gameplay global at its start value, and the game's own frame without
+// drawing.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,10 +10,12 @@
 #include "game/animation.h"
 #include "game/camera.h"
 #include "game/control.h"
+#include "game/game_frame.h"
 #include "game/matrix.h"
 #include "game/objects.h"
 #include "game/player.h"
 #include "game/probes.h"
+#include "game/scene_view.h"
 #include "tests/key_codes.h"
 
 inline void resetPlayState()
@@ -25,19 +28,19 @@ inline void resetPlayState()
     resetObjects();
     resetControl();
     resetAnimation();
+    resetSceneView();
+    // The tests put the player, the camera and the objects where they want
+    // them, so the frame's own set-up call is taken as done; no presenter is
+    // installed, so the frame draws nothing.
+    resetGameFrame();
+    gameStarted = true;
 }
 
-// The simulated part of an in-game frame: control, then (unless flying)
-// physics, objects and animation.
+// One in-game frame: the game's own, which steps control, then (unless
+// paused or flying) physics, objects and animation.
 inline void runPlayFrame()
 {
-    updatePlayerControl();
-    if (freeFlyMode) {
-        return;
-    }
-    updatePlayerPhysics();
-    updateObjects();
-    stepAnimation();
+    runGameFrame();
 }
 
 class PlayTest : public ::testing::Test {

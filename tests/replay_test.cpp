@@ -187,12 +187,11 @@ TEST_F(GoldenReplay, SixHundredFramesMatchTheRecordedTrace)
     ASSERT_TRUE(loadCharacterModel(characterPosedModel));
     ASSERT_TRUE(loadAnimation((DATA_DIR + "Characters/Kivra.ani").c_str())) << dataErrorMessage();
     prepareAnimation();
-    characterAnimation.fromClip = 5;
-    characterAnimation.toClip = 5;
+    startCharacterPlayback();
     ASSERT_TRUE(loadLevel((DATA_DIR + "Levels/TestZone/Act1.lmf").c_str())) << dataErrorMessage();
-    camera.y = 10.0f;
-    camera.z = -32.0f;
-    placeFixedObjects();
+    // The game's first frame only sets up: the camera and the fixed objects.
+    resetGameFrame();
+    runGameFrame();
 
     const bool verbose = std::getenv("ZEPHYRO_REPLAY_VERBOSE") != nullptr;
     std::vector<std::string> trace;
