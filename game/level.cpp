@@ -18,12 +18,7 @@ namespace {
 ModelVertex convertVertex(const ModelVertex& stored, float& shade)
 {
     shade = stored.normal[1] * 0.375f + 0.625f;
-    const float scaled = shade * 255.0f;
-    // A broken file's normal can put the value outside int range, where the
-    // conversion is undefined; such a vertex is black.
-    uint32_t brightness = 0;
-    if (scaled > -2147483648.0f && scaled < 2147483648.0f)
-        brightness = static_cast<uint32_t>(static_cast<int32_t>(scaled)) & 0xFFu;
+    const uint32_t brightness = shadeByte(shade);
     ModelVertex vertex = stored;
     vertex.normal[0] = 0.0f;
     vertex.normal[2] = 0.0f;
@@ -60,6 +55,16 @@ void buildMesh(const LmfMesh& stored, LevelMesh& mesh, CollisionModel3D& model, 
 }
 
 } // namespace
+
+uint8_t shadeByte(float shade)
+{
+    const float scaled = shade * 255.0f;
+    // A broken file's normal can put the value outside int range, where the
+    // conversion is undefined; such a vertex is black.
+    if (!(scaled > -2147483648.0f && scaled < 2147483648.0f))
+        return 0;
+    return static_cast<uint8_t>(static_cast<int32_t>(scaled) & 0xFF);
+}
 
 void resetLevel()
 {

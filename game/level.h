@@ -61,6 +61,10 @@ struct CollisionGrid {
 extern Level level;
 extern CollisionGrid collisionGrid;
 
+// A level vertex's grey level from its shade (0.25..1.0 in the level file):
+// the low byte of trunc(shade x 255), 0 when that is past int range.
+uint8_t shadeByte(float shade);
+
 // The level the game plays.
 constexpr const char* START_LEVEL = "Data/Levels/TestZone/Act1.lmf";
 

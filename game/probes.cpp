@@ -1,10 +1,10 @@
 #include "game/probes.h"
 
-#include <cfloat>
 #include <cmath>
 
 #include "assets/angles.h"
 #include "game/level.h"
+#include "game/slope.h"
 
 float slopeAngleX = 0.0f;
 float slopeAngleZ = 0.0f;
@@ -107,28 +107,16 @@ bool probeSurface(float& x, float& y, float& z, float dx, float dy, float dz)
         return false;
     }
 
-    const float ex = corners[3] - corners[0];
-    const float ey = corners[4] - corners[1];
-    const float ez = corners[5] - corners[2];
-    const float fx = corners[6] - corners[0];
-    const float fy = corners[7] - corners[1];
-    const float fz = corners[8] - corners[2];
-    float nx = ey * fz - ez * fy;
-    float ny = ez * fx - ex * fz;
-    float nz = ex * fy - ey * fx;
-    const float normalLength = std::sqrt(nx * nx + ny * ny + nz * nz);
-    // A sliver whose float normal vanishes or overflows has no usable slope;
-    // it counts as flat rather than spreading NaN into the player.
-    if (!(normalLength > 0.0f && normalLength <= FLT_MAX)) {
+    // A sliver without a usable slope counts as flat rather than spreading
+    // NaN into the player.
+    Float3 normal = {};
+    if (!slopeNormal(corners, normal)) {
         slopeAngleX = 0.0f;
         slopeAngleZ = 0.0f;
         return true;
     }
-    nx /= normalLength;
-    ny /= normalLength;
-    nz /= normalLength;
-    slopeAngleX = std::asin(nz);
-    slopeAngleZ = ny >= 0.0f ? -std::asin(nx) : PI + std::asin(nx);
+    slopeAngleX = std::asin(normal.z);
+    slopeAngleZ = normal.y >= 0.0f ? -std::asin(normal.x) : PI + std::asin(normal.x);
     return true;
 }
 

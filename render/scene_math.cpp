@@ -7,6 +7,7 @@
 #include "game/animation.h"
 #include "game/level.h"
 #include "game/matrix.h"
+#include "game/slope.h"
 
 namespace {
 
@@ -46,11 +47,6 @@ int32_t fadeAlpha(float distanceSquared)
         fade = 1.0f - (std::sqrt(distanceSquared) - FADE_START) * FADE_PER_UNIT;
     }
     return truncateToInt(fade * 255.0f);
-}
-
-uint8_t shadeByte(float shade)
-{
-    return static_cast<uint8_t>(truncateToInt(shade * 255.0f) & 0xFF);
 }
 
 uint32_t levelVertexColor(float shade, float distanceSquared)
@@ -104,23 +100,11 @@ ShadowShape shadowShape(float objectY, float hitY, float maxDrop, float halfX, f
 
 ShadowTilt shadowTilt(const float triangle[9])
 {
-    const float ex = triangle[3] - triangle[0];
-    const float ey = triangle[4] - triangle[1];
-    const float ez = triangle[5] - triangle[2];
-    const float fx = triangle[6] - triangle[0];
-    const float fy = triangle[7] - triangle[1];
-    const float fz = triangle[8] - triangle[2];
-    const float nx = ey * fz - ez * fy;
-    const float ny = ez * fx - ex * fz;
-    const float nz = ex * fy - ey * fx;
-    const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (!(length > 0.0f) || !std::isfinite(length)) {
+    Float3 normal = {};
+    if (!slopeNormal(triangle, normal)) {
         return {0.0f, 0.0f};
     }
-    // Rounding can push a component a hair past 1, where asin has no value.
-    const float sx = std::clamp(nx / length, -1.0f, 1.0f);
-    const float sz = std::clamp(nz / length, -1.0f, 1.0f);
-    return {std::asin(sz), -std::asin(sx)};
+    return {std::asin(normal.z), -std::asin(normal.x)};
 }
 
 bool sparkleAngle(int32_t timer, float& angle)

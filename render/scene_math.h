@@ -1,12 +1,15 @@
 // The arithmetic that decides what the in-game scene draws: the level's
 // distance fade and shade colours, the cell window around the look-ahead
-// point, blob-shadow size, alpha and tilt and the sparkle frames. No OpenGL here, so tests call it without a context.
+// point, blob-shadow size, alpha and tilt and the sparkle frames. No OpenGL
+// here, so tests call it without a context.
 #pragma once
 
 #include <cstdint>
 
 // The look-ahead point and the tilt blend are stepped by the frame.
 #include "game/scene_view.h"
+// shadeByte, which the level load and the distance fade share.
+#include "game/level.h"
 
 // Level geometry fades out between these distances from the camera.
 constexpr float FADE_START = 600.0f;
@@ -17,8 +20,6 @@ constexpr float CELL_WINDOW = 12.0f;
 // Alpha (0..255) of a level vertex whose squared distance to the camera is
 // distanceSquared: opaque to 600 units, fading linearly to nothing at 1000.
 int32_t fadeAlpha(float distanceSquared);
-// A level vertex's grey level from its shade (0.25..1.0 in the level file).
-uint8_t shadeByte(float shade);
 // The packed 0xAARRGGBB colour written into a level vertex each frame.
 uint32_t levelVertexColor(float shade, float distanceSquared);
 

@@ -5,8 +5,6 @@
 // the curled figure inside its ball.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -18,6 +16,7 @@
 #include "game/matrix.h"
 
 #include "generated_data.h"
+#include "tests/png_file.h"
 
 namespace {
 
@@ -52,23 +51,9 @@ float length(V3 a) { return std::sqrt(dot(a, a)); }
 V3 position(const ModelVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
 V3 normal(const ModelVertex& v) { return {v.normal[0], v.normal[1], v.normal[2]}; }
 
-struct Rgba {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-    const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
-};
-
-Rgba loadRgba(const std::string& name)
+PngImage loadRgba(const std::string& name)
 {
-    Rgba image;
-    int channels = 0;
-    uint8_t* pixels = stbi_load((DATA_DIR + name).c_str(), &image.width, &image.height, &channels, 4);
-    if (pixels != nullptr) {
-        image.pixels.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);
-        stbi_image_free(pixels);
-    }
-    return image;
+    return readPngFile(DATA_DIR + name);
 }
 
 // The game's posing of one key frame, without blending: each group turns
@@ -363,7 +348,7 @@ TEST(GeneratedCharacter, CurledFigureSpinsInsideTheBall)
 TEST(GeneratedTextures, SparkleAndShadowFadeOutBeforeTheQuadEdges)
 {
     for (const char* name : {"Objects/General/Sparkle.png", "Objects/Shadow.png"}) {
-        const Rgba image = loadRgba(name);
+        const PngImage image = loadRgba(name);
         ASSERT_GT(image.width, 8) << name;
         // The quads show 0.05 .. 0.99 of the texture: clear there, solid in
         // the middle.
@@ -388,7 +373,7 @@ TEST(GeneratedTextures, ReflectionAndSkyTexturesWrapWithoutASeam)
     };
     // The ring's reflection map repeats both ways; the sky wraps round.
     for (const Wrap& wrap : {Wrap{"Objects/General/Ring.png", true}, Wrap{"Levels/TestZone/BG.png", false}}) {
-        const Rgba image = loadRgba(wrap.name);
+        const PngImage image = loadRgba(wrap.name);
         ASSERT_GT(image.width, 8) << wrap.name;
         int worst = 0;
         for (int y = 0; y < image.height; ++y)

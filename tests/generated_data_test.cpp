@@ -3,8 +3,6 @@
 // its features stand where the physics tests expect them.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,29 +13,11 @@
 #include "assets/mdf.h"
 
 #include "generated_data.h"
+#include "tests/png_file.h"
 
 namespace {
 
 const std::string& DATA_DIR = GENERATED_DATA_DIR;
-
-struct Rgba {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-    const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
-};
-
-Rgba loadRgba(const std::string& path)
-{
-    Rgba image;
-    int channels = 0;
-    uint8_t* pixels = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
-    if (pixels != nullptr) {
-        image.pixels.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);
-        stbi_image_free(pixels);
-    }
-    return image;
-}
 
 bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
@@ -219,19 +199,19 @@ TEST(GeneratedData, TexturesArePowerOfTwoImages)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA_DIR)) {
         if (entry.path().extension() != ".png")
             continue;
-        const Rgba image = loadRgba(entry.path().string());
+        const PngImage image = readPngFile(entry.path().string());
         EXPECT_TRUE(isPowerOfTwo(image.width) && isPowerOfTwo(image.height))
             << entry.path() << " is " << image.width << " x " << image.height;
         ++count;
     }
     for (int i = 1; i <= 6; ++i)
-        EXPECT_GT(loadRgba(DATA_DIR + "Levels/TestZone/Lev0" + std::to_string(i) + ".png").width, 0) << "Lev0" << i;
+        EXPECT_GT(readPngFile(DATA_DIR + "Levels/TestZone/Lev0" + std::to_string(i) + ".png").width, 0) << "Lev0" << i;
     EXPECT_GE(count, 7);
 }
 
 TEST(GeneratedData, FontAtlasHasGlyphsBlankCornersAndTheMark)
 {
-    const Rgba font = loadRgba(DATA_DIR + "Title/MText.png");
+    const PngImage font = readPngFile(DATA_DIR + "Title/MText.png");
     ASSERT_EQ(font.width, 128);
     ASSERT_EQ(font.height, 128);
     for (int corner = 0; corner < 4; ++corner)

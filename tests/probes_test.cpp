@@ -9,6 +9,7 @@
 
 #include "game/level.h"
 #include "game/probes.h"
+#include "game/slope.h"
 #include "tests/level_fixture.h"
 
 namespace {
@@ -406,5 +407,41 @@ TEST_F(Probes, GroundBelowLandsOnThePlatformNotTheFloorUnderIt)
         EXPECT_EQ(ground.triangle[1], test.ground);
         EXPECT_EQ(ground.triangle[4], test.ground);
         EXPECT_EQ(ground.triangle[7], test.ground);
+    }
+}
+
+TEST(SlopeNormal, UnitNormalsAndSliversWithoutASlope)
+{
+    struct Case {
+        const char* name;
+        float corners[9];
+        bool hasSlope;
+        Float3 normal;
+    };
+    const Case cases[] = {
+        // Wound as the collision model keeps a floor: (b - a) x (c - a) up.
+        {"floor", {0, 0, 0, 0, 0, 1, 1, 0, 0}, true, {0.0f, 1.0f, 0.0f}},
+        {"ramp 3 in 4", {0, 0, 0, 0, 3, 4, 1, 0, 0}, true, {0.0f, 0.8f, -0.6f}},
+        {"wall facing +x", {0, 0, 0, 0, 1, 0, 0, 0, 1}, true, {1.0f, 0.0f, 0.0f}},
+        {"ceiling", {0, 0, 0, 1, 0, 0, 0, 0, 1}, true, {0.0f, -1.0f, 0.0f}},
+        {"three corners in a line", {0, 0, 0, 1, 1, 1, 2, 2, 2}, false, {}},
+        {"one point", {5, 5, 5, 5, 5, 5, 5, 5, 5}, false, {}},
+        {"normal past float range", {0, 0, 0, 0, 0, 3e19f, 3e19f, 0, 0}, false, {}},
+        {"not a number", {0, 0, 0, NAN, 0, 1, 1, 0, 0}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Float3 normal = {7.0f, 7.0f, 7.0f};
+        ASSERT_EQ(slopeNormal(c.corners, normal), c.hasSlope);
+        if (!c.hasSlope) {
+            EXPECT_EQ(normal.x, 7.0f) << "untouched";
+            continue;
+        }
+        EXPECT_FLOAT_EQ(normal.x, c.normal.x);
+        EXPECT_FLOAT_EQ(normal.y, c.normal.y);
+        EXPECT_FLOAT_EQ(normal.z, c.normal.z);
+        for (float component : {normal.x, normal.y, normal.z}) {
+            EXPECT_LE(std::fabs(component), 1.0f);
+        }
     }
 }

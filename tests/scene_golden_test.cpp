@@ -19,8 +19,6 @@
 #include <set>
 #include <string>
 
-#include <stb/stb_image.h>
-
 #include "app/app.h"
 #include "game/game_frame.h"
 #include "game/level.h"
@@ -31,6 +29,7 @@
 #include "render/texture.h"
 #include "tests/gl_context.h"
 #include "tests/play_fixture.h"
+#include "tests/png_file.h"
 #include "tests/step_scripts.h"
 #include "tests/temp_data_dir.h"
 
@@ -50,7 +49,7 @@ struct Comparison {
     double farOffShare = 0.0;
 };
 
-Comparison compareFrames(const Frame& actual, const uint8_t* expectedRgb)
+Comparison compareFrames(const Frame& actual, const uint8_t* expectedRgba)
 {
     Comparison result;
     const size_t pixels = static_cast<size_t>(actual.width) * actual.height;
@@ -59,7 +58,7 @@ Comparison compareFrames(const Frame& actual, const uint8_t* expectedRgb)
     for (size_t i = 0; i < pixels; ++i) {
         int worst = 0;
         for (int c = 0; c < 3; ++c) {
-            const int difference = std::abs(actual.rgba[i * 4 + c] - expectedRgb[i * 3 + c]);
+            const int difference = std::abs(actual.rgba[i * 4 + c] - expectedRgba[i * 4 + c]);
             total += difference;
             worst = std::max(worst, difference);
         }
@@ -98,15 +97,11 @@ void expectMatchesGolden(const Frame& frame, const std::string& name)
         return;
     }
 
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    std::unique_ptr<uint8_t, void (*)(void*)> expected(stbi_load(golden.string().c_str(), &width, &height, &channels, 3),
-                                                       stbi_image_free);
-    ASSERT_TRUE(expected) << golden << " is missing or unreadable; see the top of this file to make it";
-    ASSERT_EQ(width, frame.width);
-    ASSERT_EQ(height, frame.height);
-    const Comparison comparison = compareFrames(frame, expected.get());
+    const PngImage expected = readPngFile(golden.string());
+    ASSERT_GT(expected.width, 0) << golden << " is missing or unreadable; see the top of this file to make it";
+    ASSERT_EQ(expected.width, frame.width);
+    ASSERT_EQ(expected.height, frame.height);
+    const Comparison comparison = compareFrames(frame, expected.pixels.data());
     EXPECT_LE(comparison.meanError, MAX_MEAN_ERROR)
         << name << " differs from " << golden << "; the frame is " << testOutputPath(fileName);
     EXPECT_LE(comparison.farOffShare, MAX_FAR_OFF_SHARE)

@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include <stb_image.h>
-
 #include "app/app.h"
 #include "app/buttons.h"
 #include "game/animation.h"
@@ -19,6 +17,7 @@
 #include "render/texture.h"
 #include "tests/gl_context.h"
 #include "tests/key_codes.h"
+#include "tests/png_file.h"
 #include "tests/temp_data_dir.h"
 #include "title/title_screen.h"
 
@@ -88,11 +87,11 @@ protected:
             ASSERT_TRUE(writePng(frame, golden.string()));
             return;
         }
-        int width = 0;
-        int height = 0;
-        int channels = 0;
-        stbi_uc* expected = stbi_load(golden.string().c_str(), &width, &height, &channels, 4);
-        ASSERT_NE(expected, nullptr) << golden << " is missing; run with ZEPHYRO_UPDATE_GOLDEN=1 to create it";
+        const PngImage image = readPngFile(golden.string());
+        ASSERT_GT(image.width, 0) << golden << " is missing; run with ZEPHYRO_UPDATE_GOLDEN=1 to create it";
+        const int width = image.width;
+        const int height = image.height;
+        const uint8_t* expected = image.pixels.data();
         ASSERT_EQ(width, frame.width);
         ASSERT_EQ(height, frame.height);
         size_t changed = 0;
@@ -106,7 +105,6 @@ protected:
             if (difference > CHANNEL_TOLERANCE)
                 ++changed;
         }
-        stbi_image_free(expected);
         EXPECT_LE(static_cast<double>(changed), CHANGED_SHARE * static_cast<double>(pixels))
             << name << ": " << changed << " of " << pixels << " pixels differ (worst channel by " << worst
             << "); see " << testOutputPath(name + ".png");
