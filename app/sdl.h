@@ -110,7 +110,14 @@ inline bool SDL_GL_SwapWindow_3(SDL_Window* window)
 inline bool SDL_PollEvent_3(SDL_Event* event) { return SDL_PollEvent(event) != 0; }
 #define SDL_PollEvent SDL_PollEvent_3
 
-inline bool SDL_InitSubSystem_3(Uint32 flags) { return SDL_InitSubSystem(flags) == 0; }
+inline bool SDL_InitSubSystem_3(Uint32 flags)
+{
+    // SDL3's gamepad buttons are places (South is the lower face button on
+    // every pad); SDL2 would name a Nintendo pad's buttons by their labels.
+    if (flags & SDL_INIT_GAMECONTROLLER)
+        SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+    return SDL_InitSubSystem(flags) == 0;
+}
 #define SDL_InitSubSystem SDL_InitSubSystem_3
 
 // SDL2's game controller is SDL3's gamepad, its buttons and axes numbered
