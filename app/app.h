@@ -7,6 +7,7 @@
 #include "app/buttons.h"
 #include "app/sdl.h"
 #include "game/game_mode.h"
+#include "game/level.h"
 #include "modding/data_error.h"
 #include "render/present.h"
 
@@ -19,7 +20,6 @@ constexpr int EXIT_DATA_ERROR = 3;
 constexpr const char* WINDOW_TITLE = "Zephyro 3D: A Dravik Test";
 constexpr const char* INIT_ERROR_TITLE = "SDL Initialization Error";
 constexpr const char* DATA_ERROR_TITLE = "Zephyro 3D Data Error";
-constexpr const char* START_LEVEL = "Data/Levels/TestZone/Act1.lmf";
 
 extern bool isRunning;
 extern bool isWindowed;

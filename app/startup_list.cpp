@@ -30,10 +30,6 @@ bool loadAssets()
     loadTexture(textures[TEX_SPRING], "Data/Objects/General/Spring.png", false);
     loadTexture(textures[TEX_SPARKLE], "Data/Objects/General/Sparkle.png", false);
 
-    characterAnimation.fromClip = 5;
-    characterAnimation.toClip = 5;
-    characterAnimation.fromPos = 0;
-    characterAnimation.toPos = 0;
-    characterAnimation.subStep = 0;
+    startCharacterPlayback();
     return true;
 }

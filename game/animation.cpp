@@ -15,6 +15,8 @@ namespace {
 constexpr float SUBSTEP_FRACTION = 0.004166667f;
 // prepareAnimation shows this key frame before the first step.
 constexpr int PREPARE_KEYFRAME = 35;
+// The clip the character plays when the game starts.
+constexpr uint8_t START_CLIP = 5;
 
 // Working matrices, rebuilt by every step.
 Matrix groupRotation[MAX_ANIM_GROUPS];
@@ -213,6 +215,15 @@ bool loadAnimation(const char* name)
     }
     fillRecord(file);
     return true;
+}
+
+void startCharacterPlayback()
+{
+    characterAnimation.fromClip = START_CLIP;
+    characterAnimation.toClip = START_CLIP;
+    characterAnimation.fromPos = 0;
+    characterAnimation.toPos = 0;
+    characterAnimation.subStep = 0;
 }
 
 void prepareAnimation()

@@ -47,6 +47,8 @@ extern float rollSpin;
 // outside characterRestModel) reports the file and the fault and returns false.
 bool loadAnimation(const char* name);
 void prepareAnimation();
+// Playback from the start clip's first frame, no blend under way.
+void startCharacterPlayback();
 void stepAnimation();
 void setAnimation(uint8_t clip);
 void poseGroupPositions(int group, const Matrix& w);

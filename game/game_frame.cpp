@@ -5,6 +5,7 @@
 #include "game/control.h"
 #include "game/objects.h"
 #include "game/player.h"
+#include "game/scene_view.h"
 
 bool gameStarted = false;
 uint8_t paused = 0;
@@ -16,8 +17,11 @@ constexpr float START_CAMERA_Z = -32.0f;
 
 FramePresenter framePresenter = nullptr;
 
+// Every frame that is shown, paused ones included, first steps what the scene
+// is drawn from: the drawing only reads it.
 void presentGameFrame()
 {
+    stepSceneView();
     if (framePresenter)
         framePresenter();
 }

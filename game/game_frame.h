@@ -1,4 +1,5 @@
-// One in-game frame: control, pause, physics, objects, animation, drawing.
+// One in-game frame: control, pause, physics, objects, animation, the scene
+// view's tilt and look-ahead, then drawing.
 #pragma once
 
 #include <cstdint>

@@ -61,6 +61,9 @@ struct CollisionGrid {
 extern Level level;
 extern CollisionGrid collisionGrid;
 
+// The level the game plays.
+constexpr const char* START_LEVEL = "Data/Levels/TestZone/Act1.lmf";
+
 // Reads the level and builds its grid. A missing or malformed file reports the
 // file and the fault (reportDataError) and returns false.
 bool loadLevel(const char* name);

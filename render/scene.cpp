@@ -14,14 +14,6 @@
 #include "render/texture.h"
 
 Float3 eyePosition = {0.0f, 0.0f, 0.0f};
-float lookAheadX = 0.0f;
-float lookAheadZ = 0.0f;
-float shownTiltX = 0.0f;
-float shownTiltZ = 0.0f;
-float tiltFromX = 0.0f;
-float tiltFromZ = 0.0f;
-int32_t tiltStepX = 0;
-int32_t tiltStepZ = 0;
 
 namespace {
 
@@ -115,14 +107,7 @@ void drawSparkle(float x, float y, float z, float angleZ)
 void resetScene()
 {
     eyePosition = {0.0f, 0.0f, 0.0f};
-    lookAheadX = 0.0f;
-    lookAheadZ = 0.0f;
-    shownTiltX = 0.0f;
-    shownTiltZ = 0.0f;
-    tiltFromX = 0.0f;
-    tiltFromZ = 0.0f;
-    tiltStepX = 0;
-    tiltStepZ = 0;
+    resetSceneView();
 }
 
 void renderGameFrame()
@@ -132,7 +117,7 @@ void renderGameFrame()
     // Aimed -probeY above the feet: about 3.5 on the ground, 4 in the air.
     const Float3 target = {player.x, player.y - player.probeY, player.z};
     const Float3 eye = {camera.x, camera.y, camera.z};
-    updateCamera(target, eye, camera.yaw);
+    updateCamera(target, eye);
     drawLevel();
 
     const float px = player.x;
@@ -149,19 +134,11 @@ void renderGameFrame()
     drawObjects();
 }
 
-void updateCamera(Float3 target, Float3 eye, float yaw)
+void updateCamera(Float3 target, Float3 eye)
 {
-    stepTilt(shownTiltX, tiltFromX, tiltStepX, slopeAngleX);
-    stepTilt(shownTiltZ, tiltFromZ, tiltStepZ, slopeAngleZ);
-
     eyePosition = transformPoint(identityMatrix, eye);
     const Float3 up = {0.0f, 1.0f, 0.0f};
     objectMatrix = identityMatrix;
-
-    const GroundPoint ahead = lookAheadPoint(eye.x, eye.z, yaw);
-    lookAheadX = ahead.x;
-    lookAheadZ = ahead.z;
-
     buildLookAt(viewMatrix, eyePosition, target, up);
     setMatrix(MATRIX_VIEW, viewMatrix);
 }

@@ -7,20 +7,13 @@
 
 #include "game/level.h"
 #include "game/matrix.h"
+#include "game/scene_view.h"
 #include "render/scene_math.h"
 
 // The camera position last used for the view; centre of the dome.
 extern Float3 eyePosition;
-// Centre of the drawn cell window, 500 units ahead of the camera.
-extern float lookAheadX;
-extern float lookAheadZ;
-// The character's drawn tilt, smoothed toward the slope under its feet.
-extern float shownTiltX;
-extern float shownTiltZ;
-extern float tiltFromX;
-extern float tiltFromZ;
-extern int32_t tiltStepX;
-extern int32_t tiltStepZ;
+// The look-ahead point and the drawn tilt are in game/scene_view.h: the frame
+// steps them, drawing only reads them.
 
 constexpr int32_t OBJECT_KIND_RING = 0;
 constexpr int32_t OBJECT_KIND_SPRING = 1;
@@ -30,7 +23,7 @@ constexpr float SHADOW_DROP = -30.0f;
 
 // Draws the whole in-game scene into the back buffer (no swap).
 void renderGameFrame();
-void updateCamera(Float3 target, Float3 eye, float yaw);
+void updateCamera(Float3 target, Float3 eye);
 void drawLevel();
 void drawPlayer(float x, float y, float z, float yaw);
 void drawObjects();

@@ -60,13 +60,6 @@ uint32_t levelVertexColor(float shade, float distanceSquared)
     return (alpha << 24) | (grey << 16) | (grey << 8) | grey;
 }
 
-GroundPoint lookAheadPoint(float eyeX, float eyeZ, float yaw)
-{
-    const double x = eyeX - sinOf(yaw) * LOOK_AHEAD;
-    const double z = eyeZ + cosOf(yaw) * LOOK_AHEAD;
-    return {static_cast<float>(x), static_cast<float>(z)};
-}
-
 CellWindow cellWindow(GroundPoint centre, float originX, float originZ, int32_t cellsX, int32_t cellsZ)
 {
     const float u = (centre.x - originX) * CELL_FACTOR;
@@ -128,31 +121,6 @@ ShadowTilt shadowTilt(const float triangle[9])
     const float sx = std::clamp(nx / length, -1.0f, 1.0f);
     const float sz = std::clamp(nz / length, -1.0f, 1.0f);
     return {std::asin(sz), -std::asin(sx)};
-}
-
-void stepTilt(float& shown, float& from, int32_t& step, float target)
-{
-    // A slope without a value (from a degenerate triangle) counts as level
-    // ground rather than poisoning the drawn tilt for good.
-    if (!std::isfinite(target)) {
-        target = 0.0f;
-    }
-    if (from == target) {
-        return;
-    }
-    // The first frame of a change only records where the blend starts.
-    if (step == 0) {
-        from = shown;
-        step = 1;
-        return;
-    }
-    shown = static_cast<float>(TILT_FRAMES - step) * (from * 0.1f) + (target * 0.1f) * static_cast<float>(step);
-    step += 1;
-    if (step > TILT_FRAMES) {
-        shown = target;
-        from = target;
-        step = 0;
-    }
 }
 
 bool sparkleAngle(int32_t timer, float& angle)

@@ -1,20 +1,18 @@
 // The arithmetic that decides what the in-game scene draws: the level's
 // distance fade and shade colours, the cell window around the look-ahead
-// point, blob-shadow size, alpha and tilt, the character's tilt blend and the
-// sparkle frames. No OpenGL here, so tests call it without a context.
+// point, blob-shadow size, alpha and tilt and the sparkle frames. No OpenGL here, so tests call it without a context.
 #pragma once
 
 #include <cstdint>
+
+// The look-ahead point and the tilt blend are stepped by the frame.
+#include "game/scene_view.h"
 
 // Level geometry fades out between these distances from the camera.
 constexpr float FADE_START = 600.0f;
 constexpr float FADE_END = 1000.0f;
 // Cells drawn each way from the cell under the look-ahead point.
 constexpr float CELL_WINDOW = 12.0f;
-// The drawn cell window is centred this far ahead of the camera.
-constexpr double LOOK_AHEAD = 500.0;
-// Blend length of the character's tilt, in frames.
-constexpr int32_t TILT_FRAMES = 10;
 
 // Alpha (0..255) of a level vertex whose squared distance to the camera is
 // distanceSquared: opaque to 600 units, fading linearly to nothing at 1000.
@@ -23,14 +21,6 @@ int32_t fadeAlpha(float distanceSquared);
 uint8_t shadeByte(float shade);
 // The packed 0xAARRGGBB colour written into a level vertex each frame.
 uint32_t levelVertexColor(float shade, float distanceSquared);
-
-struct GroundPoint {
-    float x;
-    float z;
-};
-
-// The point LOOK_AHEAD units from the eye horizontally along the view.
-GroundPoint lookAheadPoint(float eyeX, float eyeZ, float yaw);
 
 // Rows firstRow..rowEnd-1 and columns firstColumn..columnEnd-1 of the level
 // grid, clamped to it; at most 25 each way.
@@ -65,11 +55,6 @@ struct ShadowTilt {
 };
 
 ShadowTilt shadowTilt(const float triangle[9]);
-
-// One frame of the drawn tilt's smoothing toward target: after one frame of
-// delay, shown moves linearly from `from` to target over TILT_FRAMES frames.
-// `step` is 0 while no blend runs.
-void stepTilt(float& shown, float& from, int32_t& step, float target);
 
 // The Z angle of a sparkle billboard for its age in frames; false once the
 // sparkle is too old (or its timer nonsense) to be drawn.

@@ -18,7 +18,7 @@ PACKAGES=(
   # distribution lacks it: X11 and Wayland headers, EGL.
   libx11-dev libxext-dev libxcursor-dev libxi-dev libxfixes-dev libxrandr-dev libxss-dev
   libwayland-dev libwayland-bin libxkbcommon-dev libdecor-0-dev libegl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libembree-dev libassimp-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libembree-dev libassimp-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick x11-apps x11-utils
   xfonts-base

@@ -31,6 +31,7 @@
 #include "render/texture.h"
 #include "tests/gl_context.h"
 #include "tests/play_fixture.h"
+#include "tests/step_scripts.h"
 #include "tests/temp_data_dir.h"
 
 namespace {
@@ -270,6 +271,21 @@ TEST_F(SceneGolden, PausedAmongSparkles)
     ASSERT_EQ(paused, 1);
     play(10);
     expectMatchesGolden(readFrame(), "paused");
+}
+
+TEST_F(SceneGolden, DrawingTheSceneStepsNothing)
+{
+    // Part way up the slope the tilt is mid-blend; drawing the frame again and
+    // again must leave the tilt and the look-ahead as the step left them.
+    startAt(275.0f, 6.75f, 0.0f, 235.0f, 21.0f, 0.0f);
+    play(5, {KEY_UP});
+    ASSERT_NE(tiltStepZ, 0) << "the tilt should be blending";
+    const std::string stepped =
+        sceneStepLine(shownTiltX, shownTiltZ, tiltFromX, tiltFromZ, tiltStepX, tiltStepZ, lookAheadX, lookAheadZ);
+    for (int i = 0; i < 3; ++i)
+        renderGameFrame();
+    EXPECT_EQ(sceneStepLine(shownTiltX, shownTiltZ, tiltFromX, tiltFromZ, tiltStepX, tiltStepZ, lookAheadX, lookAheadZ),
+        stepped);
 }
 
 } // namespace

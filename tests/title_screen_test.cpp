@@ -10,6 +10,7 @@
 #include "game/animation.h"
 #include "tests/gl_context.h"
 #include "tests/key_codes.h"
+#include "tests/step_scripts.h"
 #include "tests/temp_data_dir.h"
 #include "title/title_screen.h"
 
@@ -450,4 +451,29 @@ TEST_F(TitleScreen, MenuFilesBecomeSensibleLists)
     EXPECT_EQ(titleList.selection, 0);
     tap(KEY_RETURN);
     EXPECT_EQ(gameMode, MODE_GAME);
+}
+
+TEST_F(TitleScreen, PaintingLeavesTheStateAsTheStepLeftIt)
+{
+    frames(240 + 50);
+    ASSERT_EQ(titleState, TITLE_LOGO);
+    std::string stepped = titleStepLine();
+    paintTitle(TITLE_LOGO);
+    paintTitle(TITLE_LOGO);
+    EXPECT_EQ(titleStepLine(), stepped) << "the logo's paint moved the logo or the background";
+
+    frames(130);
+    tap(KEY_RETURN);
+    tap(KEY_RETURN);
+    ASSERT_EQ(titleState, TITLE_ZONES);
+    for (int i = 0; i < 19; ++i)
+        tap(KEY_DOWN);
+    // The window still has a way to scroll: only a step moves it.
+    stepped = titleStepLine();
+    for (int i = 0; i < 3; ++i)
+        paintTitle(TITLE_ZONES);
+    EXPECT_EQ(titleStepLine(), stepped) << "the zone list's paint scrolled it";
+    const int32_t scroll = listScroll;
+    stepTitle();
+    EXPECT_EQ(listScroll, scroll + 1);
 }

@@ -1,8 +1,5 @@
 #include <cstring>
 
-#include "render/gl_state.h"
-#include "render/mesh.h"
-#include "render/present.h"
 #include "title/title_screen.h"
 
 namespace {
@@ -94,10 +91,8 @@ void buildDebugMenu()
     titleList.marked = ENTRY_ALL_ZONES;
 }
 
-void debugMenuFrame()
+void stepDebugMenu()
 {
-    clearScreen(0);
-    setRenderMode(RENDER_FLAT);
     readButtonPresses(titleButtons, 0, 6);
     if (titleButtons.down && titleList.marked < titleList.count - 1)
         titleList.marked += 2;
@@ -115,6 +110,4 @@ void debugMenuFrame()
         titleState = TITLE_INTRO;
         titleTimer = 0;
     }
-    drawList(titleList, 160, 20);
-    presentFrame();
 }

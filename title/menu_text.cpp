@@ -6,8 +6,6 @@
 #include "app/settings.h"
 #include "render/mesh.h"
 
-int32_t listScroll = 0;
-
 namespace {
 
 constexpr int32_t LAYOUT_CENTRE_X = 160;
@@ -64,51 +62,6 @@ void drawRow(const MenuText& text, const ListRow& row)
 }
 
 } // namespace
-
-uint8_t glyphOf(uint8_t byte)
-{
-    if (byte == 0x20)
-        byte = 0;
-    if (byte >= 0x30 && byte <= 0x39)
-        byte = static_cast<uint8_t>(byte - 21);
-    if (byte >= 0x3A && byte <= 0x65)
-        byte = static_cast<uint8_t>(byte - 64);
-    return byte;
-}
-
-MenuText toGlyphs(const char* text, int32_t length)
-{
-    MenuText result;
-    if (!text || length <= 0)
-        return result;
-    result.glyphs.resize(static_cast<size_t>(length));
-    for (int32_t i = 0; i < length; ++i)
-        result.glyphs[static_cast<size_t>(i)] = glyphOf(static_cast<uint8_t>(text[i]));
-    result.length = length;
-    return result;
-}
-
-MenuText toGlyphs(const char* text)
-{
-    return toGlyphs(text, text ? static_cast<int32_t>(std::strlen(text)) : 0);
-}
-
-void initList(MenuList& list, const char* firstText, int32_t firstLength, int32_t count)
-{
-    count = std::max(count, 0);
-    list.items.assign(static_cast<size_t>(count), MenuText{});
-    list.flags.assign(static_cast<size_t>(count), 0);
-    list.count = count;
-    if (count > 0)
-        list.items[0] = toGlyphs(firstText, firstLength);
-}
-
-void setListItem(MenuList& list, int32_t index, const char* text, int32_t length)
-{
-    if (index < 0 || index >= list.count || static_cast<size_t>(index) >= list.items.size())
-        return;
-    list.items[static_cast<size_t>(index)] = toGlyphs(text, length);
-}
 
 GlyphUv glyphUv(uint8_t glyph)
 {
@@ -185,26 +138,6 @@ void buildBrightTextMesh(TextMesh& mesh, const uint8_t* glyphs, int32_t length, 
     const size_t count = mesh.vertices.size();
     for (size_t i = count >= 4 ? count - 4 : count; i < count; ++i)
         setVertexColor(mesh.vertices[i], TEXT_COLOUR_NORMAL);
-}
-
-int32_t scrollMarkedEntry(const MenuList& list)
-{
-    const int32_t last = std::min({list.selection, list.count - 1, static_cast<int32_t>(list.flags.size()) - 1});
-    for (int32_t i = last; i >= 0; --i)
-        if (list.flags[static_cast<size_t>(i)] == 1)
-            return i;
-    return list.marked;
-}
-
-int32_t stepListScroll(int32_t scroll, int32_t selection, int32_t count)
-{
-    const int32_t rowTop = GLYPH_ADVANCE * selection;
-    const int32_t keepBelowTop = 60;
-    if (rowTop > scroll + keepBelowTop && scroll < (count - SCROLL_WINDOW_ROWS) * GLYPH_ADVANCE)
-        ++scroll;
-    if (rowTop < scroll + keepBelowTop && rowTop > 0 && scroll > 0)
-        --scroll;
-    return scroll;
 }
 
 ListRow fixedListRow(const MenuList& list, int32_t index, int32_t x, int32_t y)
@@ -294,16 +227,10 @@ void drawList(const MenuList& list, int32_t x, int32_t y)
         drawRow(list.items[static_cast<size_t>(i)], fixedListRow(list, i, x, y));
 }
 
-void drawScrollingList(MenuList& list)
+void drawScrollingList(const MenuList& list)
 {
-    list.marked = scrollMarkedEntry(list);
-    listScroll = stepListScroll(listScroll, list.selection, list.count);
     const int32_t count = std::min(list.count, static_cast<int32_t>(list.items.size()));
     for (int32_t i = 0; i < count; ++i)
         drawRow(list.items[static_cast<size_t>(i)], scrollingListRow(list, i, listScroll));
 }
 
-void resetMenuText()
-{
-    listScroll = 0;
-}

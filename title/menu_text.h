@@ -111,12 +111,15 @@ ListRow scrollingListRow(const MenuList& list, int32_t index, int32_t scroll);
 int32_t scrollMarkedEntry(const MenuList& list);
 // One frame's scroll step toward keeping the selection six rows below the top.
 int32_t stepListScroll(int32_t scroll, int32_t selection, int32_t count);
+// One frame of the scrolling list: its marked entry, then listScroll.
+void stepScrollingList(MenuList& list);
 
 void drawText(const uint8_t* glyphs, int32_t length, int32_t x, int32_t y, uint8_t style);
 void drawTextFaded(const uint8_t* glyphs, int32_t length, int32_t x, int32_t y, uint8_t topFade, uint8_t bottomFade);
 void drawTextBright(const uint8_t* glyphs, int32_t length, int32_t x, int32_t y);
 void drawList(const MenuList& list, int32_t x, int32_t y);
-void drawScrollingList(MenuList& list);
+// The marked entry and the scroll as stepScrollingList left them.
+void drawScrollingList(const MenuList& list);
 
 // listScroll back to its start (tests).
 void resetMenuText();

@@ -46,7 +46,14 @@ extern int32_t debugMode;
 extern int32_t specialStage;
 extern int32_t soundTest;
 
+// One title frame: the step, the paint of the screen it stepped, the present.
 void titleFrame();
+// The step of one title frame: buttons, timers, the logo and background,
+// menus and list scroll, no drawing. Returns the screen that was stepped (the
+// state the frame began in), which is the one to paint.
+int32_t stepTitle();
+// Paints `screen` from the state the step left; changes nothing.
+void paintTitle(int32_t screen);
 // Back to the start of the intro (F2).
 void resetTitleScreen();
 // Every title global back to its program-start value, listScroll included (tests).
@@ -61,10 +68,13 @@ std::vector<uint8_t> loadMenuFile(const char* name);
 void loadCharacterList();
 void loadZoneList();
 void buildDebugMenu();
-// One frame of the debug menu state.
-void debugMenuFrame();
+// One frame's step of the debug menu.
+void stepDebugMenu();
 
+// The turning background and the logo where the steps left them.
 void drawTitleScene();
 void drawTitleModel(int32_t which);
 void stepLogo();
+// One frame of the background's turn.
+void stepBackground();
 void previewAnimation(uint8_t clip, float angle);

@@ -14,6 +14,8 @@ int runImportModel(const Arguments& arguments);
 int runImportLevel(const Arguments& arguments);
 int runExport(const Arguments& arguments);
 int runNewMod(const Arguments& arguments);
+int runExportCharacter(const Arguments& arguments);
+int runImportCharacter(const Arguments& arguments);
 
 // True when the arguments ask for help ("--help" or "-h").
 bool wantsHelp(const Arguments& arguments);

@@ -25,18 +25,6 @@ const char* const HELP =
     "beside it (Kivra.tmf: Kivra.png), or the one --texture names. The\n"
     "axes are converted so that import-model gives back the same triangles.\n";
 
-// The texture as the output file should name it: relative to the output's
-// folder, "/" separated.
-std::string textureUri(const fs::path& texture, const std::string& out)
-{
-    std::error_code error;
-    const fs::path outFolder = fs::absolute(out).parent_path();
-    const fs::path relative = fs::relative(fs::absolute(texture), outFolder, error);
-    if (error || relative.empty())
-        return fs::absolute(texture).generic_string();
-    return relative.generic_string();
-}
-
 bool modelMeshes(const std::string& in, const std::vector<uint8_t>& bytes, const std::string& texture,
                  const std::string& out, std::vector<ExportMesh>& meshes, std::string& summary, std::string& error)
 {

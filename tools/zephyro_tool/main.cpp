@@ -17,6 +17,10 @@ const char* const HELP =
     "  import-level IN OUT.lmf    a scene into a level, one layer per texture\n"
     "  export IN OUT              a .tmf or .lmf into .obj, .gltf or .glb\n"
     "  new-mod NAME               make mods/NAME with its mod.ini and Data/\n"
+    "  export-character MODEL.tmf ANIM.ani OUT\n"
+    "                             the character and its clips as skinned glTF\n"
+    "  import-character IN OUT.tmf OUT.ani\n"
+    "                             a skinned, animated model as the character\n"
     "\n"
     "zephyro-tool COMMAND --help tells more. Exit status: 0 on success, 1 on\n"
     "failure with a message naming the file and the fault.\n";
@@ -29,6 +33,7 @@ struct Command {
 const Command COMMANDS[] = {
     {"info", runInfo},       {"validate", runValidate}, {"import-model", runImportModel},
     {"import-level", runImportLevel}, {"export", runExport},     {"new-mod", runNewMod},
+    {"export-character", runExportCharacter}, {"import-character", runImportCharacter},
 };
 
 } // namespace

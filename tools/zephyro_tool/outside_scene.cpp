@@ -141,6 +141,41 @@ bool readOutsideScene(const std::string& path, OutsideScene& scene, std::string&
     return true;
 }
 
+// A relative reference as a URI: "/" kept, anything but unreserved
+// characters percent-encoded.
+std::string uriOf(const std::string& path)
+{
+    std::string out;
+    for (char c : path) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            out += c;
+        } else {
+            char escape[4];
+            std::snprintf(escape, sizeof escape, "%%%02X", u);
+            out += escape;
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> glbBytes(std::string json, const std::vector<uint8_t>& buffer)
+{
+    while (json.size() % 4 != 0)
+        json += ' ';
+    ByteWriter glb;
+    glb.writeU32(0x46546C67); // "glTF"
+    glb.writeU32(2);
+    glb.writeU32(static_cast<uint32_t>(12 + 8 + json.size() + 8 + buffer.size()));
+    glb.writeU32(static_cast<uint32_t>(json.size()));
+    glb.writeU32(0x4E4F534A); // "JSON"
+    glb.writeBytes(json.data(), json.size());
+    glb.writeU32(static_cast<uint32_t>(buffer.size()));
+    glb.writeU32(0x004E4942); // "BIN"
+    glb.writeBytes(buffer.data(), buffer.size());
+    return glb.bytes();
+}
+
 bool isExportFormat(const std::string& path)
 {
     const std::string extension = extensionOf(path);
@@ -174,24 +209,6 @@ std::string jsonString(const std::string& text)
         }
     }
     return out + "\"";
-}
-
-// A relative reference as a URI: "/" kept, anything but unreserved
-// characters percent-encoded.
-std::string uriOf(const std::string& path)
-{
-    std::string out;
-    for (char c : path) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-            out += c;
-        } else {
-            char escape[4];
-            std::snprintf(escape, sizeof escape, "%%%02X", u);
-            out += escape;
-        }
-    }
-    return out;
 }
 
 // Assimp's OBJ reader parses numbers in float steps (integer part, then the
@@ -376,19 +393,7 @@ bool writeGltf(const std::vector<ExportMesh>& meshes, const fs::path& target, bo
         return writeFileReplacing((target.parent_path() / binName).string(), buffer, error) &&
                writeFileReplacing(target.string(), bytesOf(json + "\n"), error);
     }
-    while (json.size() % 4 != 0)
-        json += ' ';
-    ByteWriter glb;
-    glb.writeU32(0x46546C67); // "glTF"
-    glb.writeU32(2);
-    glb.writeU32(static_cast<uint32_t>(12 + 8 + json.size() + 8 + buffer.size()));
-    glb.writeU32(static_cast<uint32_t>(json.size()));
-    glb.writeU32(0x4E4F534A); // "JSON"
-    glb.writeBytes(json.data(), json.size());
-    glb.writeU32(static_cast<uint32_t>(buffer.size()));
-    glb.writeU32(0x004E4942); // "BIN"
-    glb.writeBytes(buffer.data(), buffer.size());
-    return writeFileReplacing(target.string(), glb.bytes(), error);
+    return writeFileReplacing(target.string(), glbBytes(json, buffer), error);
 }
 
 } // namespace

@@ -59,5 +59,12 @@ struct ExportMesh {
 // and renamed into place when complete; the main file comes last.
 bool writeOutsideScene(const std::vector<ExportMesh>& meshes, const std::string& path, std::string& error);
 
+// A relative reference as a URI: "/" kept, anything but unreserved
+// characters percent-encoded.
+std::string uriOf(const std::string& path);
+
+// A binary glTF of the JSON text and its one buffer (4-byte aligned).
+std::vector<uint8_t> glbBytes(std::string json, const std::vector<uint8_t>& buffer);
+
 // True for the extensions writeOutsideScene knows.
 bool isExportFormat(const std::string& path);

@@ -43,3 +43,13 @@ std::string extensionOf(const std::string& path)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension;
 }
+
+std::string textureUri(const std::string& texture, const std::string& out)
+{
+    std::error_code error;
+    const fs::path outFolder = fs::absolute(out).parent_path();
+    const fs::path relative = fs::relative(fs::absolute(texture), outFolder, error);
+    if (error || relative.empty())
+        return fs::absolute(texture).generic_string();
+    return relative.generic_string();
+}

@@ -15,3 +15,7 @@ std::string temporaryPathBeside(const std::string& path);
 
 // The lower-cased extension with its dot (".tmf"), or "".
 std::string extensionOf(const std::string& path);
+
+// A texture as the output file `out` should name it: relative to the output's
+// folder, "/" separated.
+std::string textureUri(const std::string& texture, const std::string& out);

@@ -1,0 +1,39 @@
+// The rigged character to and from glTF: the .tmf and its .ani as one
+// skinned mesh with a joint per vertex group and an animation per clip.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assets/ani.h"
+#include "assets/tmf.h"
+
+// The joint that holds the vertices of no group; import-character drops it.
+extern const char* const CHARACTER_ROOT_JOINT;
+// Key frame the game shows before the first step: the glTF rest pose.
+constexpr int CHARACTER_REST_KEYFRAME = 35;
+// Samples per key-frame step in an exported animation, so that glTF's
+// blending between them follows the game's blending of Euler angles.
+constexpr int CHARACTER_SAMPLES_PER_STEP = 4;
+
+// Seconds from one listed key frame to the next: 240 sub-steps at
+// `playSpeed` per frame, 60 frames a second (a frozen clip: 1 second).
+double secondsPerKeyFrame(int playSpeed);
+
+// Writes OUT.gltf (with OUT.bin) or OUT.glb; `notes` gets what was changed
+// on the way (vertices of several groups, key frames used by no clip).
+// False, with a message naming the file and the fault, when the animation
+// does not fit the model or its hierarchy is no tree.
+bool exportCharacter(const TmfModel& model, const AniFile& animation, const std::string& modelName,
+                     const std::string& textureUri, const std::string& out, std::vector<std::string>& notes,
+                     std::string& error);
+
+// Animation name to clip slot (0 to 9), for animations not named "clipN:Name".
+using ClipSlots = std::map<std::string, int>;
+
+// Reads a skinned glTF/GLB, FBX, DAE, ... into the model and animation, both
+// checked with the game's own readers. `notes` gets the warnings (split
+// weights, rounding, skipped animations).
+bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& model, AniFile& animation,
+                     std::vector<std::string>& notes, std::string& error);

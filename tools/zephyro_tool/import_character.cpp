@@ -1,0 +1,713 @@
+// zephyro-tool import-character: a skinned, animated model from any format
+// Assimp reads into the character's .tmf and .ani.
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "assets/byte_reader.h"
+#include "assets/file_bytes.h"
+#include "character_gltf.h"
+#include "character_rig.h"
+#include "commands.h"
+#include "outside_scene.h"
+#include "tool_files.h"
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+const char* const HELP =
+    "usage: zephyro-tool import-character IN OUT.tmf OUT.ani [--clip NAME=SLOT]...\n"
+    "\n"
+    "Reads a skinned, animated model (glTF/GLB, FBX, DAE, ... as Assimp reads\n"
+    "them) into the character's model and animation. Each joint becomes a\n"
+    "vertex group turning about the joint's bind position (at most 36), each\n"
+    "vertex goes to its strongest joint, and the chains follow the joint\n"
+    "tree. Animations named \"clipN:Name\" fill clip slot N (0 to 9); --clip\n"
+    "puts the animation NAME into SLOT: a number 0 to 9 or stand (0), walk\n"
+    "(2), roll (4), start (5), the slots the game plays. Joint turns are\n"
+    "sampled at each key time, taken apart into turns about X, then Y, then Z\n"
+    "and rounded to whole degrees; the largest rounding is reported. Key\n"
+    "frame 35 holds the rest pose. Both files are checked with the game's own\n"
+    "readers before either is written.\n";
+
+// Two key times closer than this (seconds) are one.
+constexpr double SAME_TIME = 1e-4;
+// A clip of one key frame blends into it in half a second.
+constexpr int SINGLE_KEY_PLAY_SPEED = 8;
+
+Matrix4 matrixOf(const aiMatrix4x4& m)
+{
+    Matrix4 out;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column)
+            out.m[column * 4 + row] = m[static_cast<unsigned>(row)][static_cast<unsigned>(column)];
+    }
+    return out;
+}
+
+// The JSON of a .gltf or .glb, for the extras Assimp does not pass on; null
+// for other files.
+Json gltfDocument(const std::string& path)
+{
+    const std::string extension = extensionOf(path);
+    if (extension != ".gltf" && extension != ".glb")
+        return Json();
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!readFileBytes(path, bytes, error))
+        return Json();
+    if (extension == ".glb") {
+        ByteReader reader(bytes.data(), bytes.size());
+        uint32_t magic = 0, version = 0, length = 0, chunkLength = 0, chunkType = 0;
+        if (!reader.readU32(magic) || !reader.readU32(version) || !reader.readU32(length) ||
+            !reader.readU32(chunkLength) || !reader.readU32(chunkType) || chunkType != 0x4E4F534A ||
+            !reader.has(chunkLength))
+            return Json();
+        bytes = std::vector<uint8_t>(bytes.begin() + 20, bytes.begin() + 20 + chunkLength);
+    }
+    return Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+}
+
+struct Joint {
+    std::string name;
+    const aiNode* node = nullptr;
+    Matrix4 offset; // mesh space to the joint's bind space
+    int parent = -1;
+};
+
+struct Source {
+    const aiScene* scene = nullptr;
+    std::vector<Joint> joints;  // the groups, in order
+    const aiNode* root = nullptr; // export-character's root joint, if any
+};
+
+const aiNodeAnim* channelOf(const aiAnimation* animation, const aiNode* node)
+{
+    if (animation == nullptr)
+        return nullptr;
+    for (unsigned i = 0; i < animation->mNumChannels; ++i) {
+        if (animation->mChannels[i]->mNodeName == node->mName)
+            return animation->mChannels[i];
+    }
+    return nullptr;
+}
+
+// The key at `ticks` when one lies there, else a blend of its neighbours.
+template <typename Key, typename Value, typename Blend>
+Value sampleKeys(const Key* keys, unsigned count, double ticks, double same, Blend blend)
+{
+    if (ticks <= keys[0].mTime + same || count == 1)
+        return keys[0].mValue;
+    for (unsigned i = 1; i < count; ++i) {
+        if (std::fabs(keys[i].mTime - ticks) <= same)
+            return keys[i].mValue;
+        if (keys[i].mTime > ticks) {
+            const double span = keys[i].mTime - keys[i - 1].mTime;
+            const float f = span > 0.0 ? static_cast<float>((ticks - keys[i - 1].mTime) / span) : 0.0f;
+            return blend(keys[i - 1].mValue, keys[i].mValue, f);
+        }
+    }
+    return keys[count - 1].mValue;
+}
+
+Matrix4 localOf(const aiNode* node, const aiAnimation* animation, double ticks, double same)
+{
+    const aiNodeAnim* channel = channelOf(animation, node);
+    if (channel == nullptr)
+        return matrixOf(node->mTransformation);
+    aiVector3D position, scaling(1.0f, 1.0f, 1.0f);
+    aiQuaternion rotation;
+    node->mTransformation.Decompose(scaling, rotation, position);
+    const auto lerp = [](const aiVector3D& a, const aiVector3D& b, float f) { return a + (b - a) * f; };
+    if (channel->mNumPositionKeys > 0)
+        position = sampleKeys<aiVectorKey, aiVector3D>(channel->mPositionKeys, channel->mNumPositionKeys, ticks, same,
+                                                       lerp);
+    if (channel->mNumScalingKeys > 0)
+        scaling = sampleKeys<aiVectorKey, aiVector3D>(channel->mScalingKeys, channel->mNumScalingKeys, ticks, same,
+                                                      lerp);
+    if (channel->mNumRotationKeys > 0)
+        rotation = sampleKeys<aiQuatKey, aiQuaternion>(
+            channel->mRotationKeys, channel->mNumRotationKeys, ticks, same,
+            [](const aiQuaternion& a, const aiQuaternion& b, float f) {
+                aiQuaternion out;
+                aiQuaternion::Interpolate(out, a, b, f);
+                return out.Normalize();
+            });
+    const double t[3] = {position.x, position.y, position.z};
+    const double s[3] = {scaling.x, scaling.y, scaling.z};
+    return matrixOf(t, Quaternion{rotation.x, rotation.y, rotation.z, rotation.w}, s);
+}
+
+Matrix4 globalOf(const aiNode* node, const aiAnimation* animation, double ticks, double same)
+{
+    const Matrix4 local = localOf(node, animation, ticks, same);
+    return node->mParent == nullptr ? local : globalOf(node->mParent, animation, ticks, same) * local;
+}
+
+// Every group's turn in degrees at one moment (no animation: the rest pose):
+// its skinning matrix relative to its parent's, which is the game's turn
+// about the pivot.
+std::vector<std::array<double, 3>> poseAt(const Source& source, const aiAnimation* animation, double ticks,
+                                          double same)
+{
+    std::vector<Matrix4> skinning;
+    for (const Joint& joint : source.joints)
+        skinning.push_back(globalOf(joint.node, animation, ticks, same) * joint.offset);
+    std::vector<std::array<double, 3>> pose(source.joints.size());
+    for (size_t g = 0; g < source.joints.size(); ++g) {
+        const int parent = source.joints[g].parent;
+        const Matrix4 turn =
+            parent < 0 ? skinning[g] : inverseOf(skinning[static_cast<size_t>(parent)]) * skinning[g];
+        gameDegreesOfOutsideRotation(turn, pose[g].data());
+    }
+    return pose;
+}
+
+struct Rounding {
+    double largest = 0.0;
+    std::string where;
+};
+
+std::vector<AniAngle> roundedPose(const std::vector<std::array<double, 3>>& pose, const std::string& where,
+                                  Rounding& rounding)
+{
+    std::vector<AniAngle> angles;
+    for (size_t g = 0; g < pose.size(); ++g) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const double degrees = pose[g][static_cast<size_t>(axis)];
+            const long whole = std::lround(degrees);
+            const double error = std::fabs(degrees - static_cast<double>(whole));
+            if (error > rounding.largest) {
+                rounding.largest = error;
+                rounding.where = where + ", joint " + std::to_string(g);
+            }
+            AniAngle angle;
+            angle.sign = whole < 0 ? 0 : 1;
+            angle.degrees = static_cast<uint16_t>(std::min<long>(std::labs(whole), 65535));
+            angles.push_back(angle);
+        }
+    }
+    return angles;
+}
+
+bool sameAngles(const std::vector<AniAngle>& a, const std::vector<AniAngle>& b)
+{
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].sign != b[i].sign || a[i].degrees != b[i].degrees)
+            return false;
+    }
+    return true;
+}
+
+// A turn the same as `previous` plus whole turns: the game blends angles, so
+// 179 then -179 degrees would swing the long way round.
+void keepNear(std::vector<std::array<double, 3>>& pose, const std::vector<std::array<double, 3>>& previous)
+{
+    for (size_t g = 0; g < pose.size(); ++g) {
+        for (size_t axis = 0; axis < 3; ++axis) {
+            while (pose[g][axis] - previous[g][axis] > 180.0)
+                pose[g][axis] -= 360.0;
+            while (pose[g][axis] - previous[g][axis] < -180.0)
+                pose[g][axis] += 360.0;
+        }
+    }
+}
+
+bool readSource(const std::string& path, Assimp::Importer& importer, Source& source, TmfModel& model,
+                std::vector<std::vector<std::pair<int, float>>>& weights, std::string& error)
+{
+    std::error_code status;
+    if (!fs::is_regular_file(path, status)) {
+        error = path + ": no such file";
+        return false;
+    }
+    // No joining or sorting: the vertex order is the model's, which the
+    // groups' vertex numbers name.
+    source.scene = importer.ReadFile(path, aiProcess_Triangulate | aiProcess_GenSmoothNormals);
+    const aiScene* scene = source.scene;
+    if (scene == nullptr || scene->mRootNode == nullptr) {
+        error = path + ": cannot be read: " + importer.GetErrorString();
+        return false;
+    }
+    std::map<std::string, int> jointOf;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene->mMeshes[m];
+        if ((mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE) == 0)
+            continue;
+        const size_t base = model.vertices.size();
+        for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
+            ModelVertex v;
+            const aiVector3D normal = mesh.HasNormals() ? mesh.mNormals[i] : aiVector3D(0.0f, 1.0f, 0.0f);
+            v.position[0] = mesh.mVertices[i].x, v.position[1] = mesh.mVertices[i].y, v.position[2] = mesh.mVertices[i].z;
+            v.normal[0] = normal.x, v.normal[1] = normal.y, v.normal[2] = normal.z;
+            v.texCoord[0] = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][i].x : 0.0f;
+            v.texCoord[1] = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][i].y : 0.0f;
+            model.vertices.push_back(vertexFromOutside(v));
+        }
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
+            if (face.mNumIndices != 3)
+                continue;
+            // z mirrored turns the winding over.
+            for (unsigned k : {0u, 2u, 1u})
+                model.indices.push_back(static_cast<uint16_t>(base + face.mIndices[k]));
+        }
+        weights.resize(model.vertices.size());
+        for (unsigned b = 0; b < mesh.mNumBones; ++b) {
+            const aiBone& bone = *mesh.mBones[b];
+            const std::string name = bone.mName.C_Str();
+            auto found = jointOf.find(name);
+            if (found == jointOf.end()) {
+                Joint joint;
+                joint.name = name;
+                joint.node = scene->mRootNode->FindNode(bone.mName);
+                joint.offset = matrixOf(bone.mOffsetMatrix);
+                if (joint.node == nullptr) {
+                    error = path + ": joint \"" + name + "\" has no node in the scene";
+                    return false;
+                }
+                found = jointOf.emplace(name, static_cast<int>(source.joints.size())).first;
+                source.joints.push_back(joint);
+            }
+            for (unsigned w = 0; w < bone.mNumWeights; ++w) {
+                const size_t vertex = base + bone.mWeights[w].mVertexId;
+                if (vertex < weights.size() && bone.mWeights[w].mWeight > 0.0f)
+                    weights[vertex].push_back({found->second, bone.mWeights[w].mWeight});
+            }
+        }
+        if (model.vertices.size() > 65535 || model.indices.size() > 65535) {
+            error = path + ": more than 65535 vertices or indices; a .tmf holds at most 65535 of each";
+            return false;
+        }
+    }
+    if (model.indices.empty()) {
+        error = path + ": holds no triangle";
+        return false;
+    }
+    if (source.joints.empty()) {
+        error = path + ": holds no skin: no vertex is weighted to a joint";
+        return false;
+    }
+    // export-character's root joint holds the vertices of no group.
+    auto root = jointOf.find(CHARACTER_ROOT_JOINT);
+    if (root != jointOf.end()) {
+        const int r = root->second;
+        source.root = source.joints[static_cast<size_t>(r)].node;
+        source.joints.erase(source.joints.begin() + r);
+        for (auto& list : weights) {
+            list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& w) { return w.first == r; }),
+                       list.end());
+            for (auto& w : list)
+                w.first -= w.first > r ? 1 : 0;
+        }
+    }
+    if (source.joints.size() > MAX_ANIM_GROUPS) {
+        error = path + ": " + std::to_string(source.joints.size()) + " joints; the character has at most " +
+                std::to_string(MAX_ANIM_GROUPS) + " vertex groups";
+        return false;
+    }
+    // A joint's parent is its nearest ancestor that is a joint too.
+    for (Joint& joint : source.joints) {
+        for (const aiNode* up = joint.node->mParent; up != nullptr && joint.parent < 0; up = up->mParent) {
+            for (size_t k = 0; k < source.joints.size(); ++k) {
+                if (source.joints[k].node == up)
+                    joint.parent = static_cast<int>(k);
+            }
+        }
+    }
+    return true;
+}
+
+struct ClipPlan {
+    int slot = -1;
+    std::string name;
+    const aiAnimation* animation = nullptr;
+    Json extras;
+    std::vector<double> times; // seconds of the listed key frames
+    uint8_t playSpeed = 0;
+    uint8_t loopFrame = 0;
+    std::vector<uint16_t> frames; // from the extras, else numbered later
+};
+
+bool validExtras(const Json& extras)
+{
+    if (!extras.is_object() || !extras.contains("frames") || !extras["frames"].is_array())
+        return false;
+    const Json& frames = extras["frames"];
+    if (frames.empty() || frames.size() > MAX_CLIP_FRAMES)
+        return false;
+    for (const Json& frame : frames) {
+        if (!frame.is_number_unsigned() || frame.get<unsigned>() >= MAX_KEYFRAMES)
+            return false;
+    }
+    const auto byte = [&](const char* key) {
+        return extras.contains(key) && extras[key].is_number_unsigned() && extras[key].get<unsigned>() <= 255;
+    };
+    return byte("playSpeed") && byte("loopFrame") && extras["loopFrame"].get<size_t>() < frames.size();
+}
+
+// Key times of an animation without extras: every time a joint's turn is
+// keyed, in seconds.
+std::vector<double> keyTimes(const aiAnimation& animation, const Source& source, double ticksPerSecond)
+{
+    std::vector<double> times;
+    for (unsigned i = 0; i < animation.mNumChannels; ++i) {
+        const aiNodeAnim& channel = *animation.mChannels[i];
+        bool isJoint = false;
+        for (const Joint& joint : source.joints)
+            isJoint = isJoint || joint.node->mName == channel.mNodeName;
+        if (!isJoint)
+            continue;
+        for (unsigned k = 0; k < channel.mNumRotationKeys; ++k)
+            times.push_back(channel.mRotationKeys[k].mTime / ticksPerSecond);
+    }
+    std::sort(times.begin(), times.end());
+    std::vector<double> merged;
+    for (double time : times) {
+        if (merged.empty() || time - merged.back() > SAME_TIME)
+            merged.push_back(time);
+    }
+    return merged;
+}
+
+} // namespace
+
+bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& model, AniFile& animation,
+                     std::vector<std::string>& notes, std::string& error)
+{
+    model = TmfModel();
+    animation = AniFile();
+    Assimp::Importer importer;
+    Source source;
+    std::vector<std::vector<std::pair<int, float>>> weights;
+    if (!readSource(path, importer, source, model, weights, error))
+        return false;
+    const Json document = gltfDocument(path);
+    const size_t groupCount = source.joints.size();
+
+    // Groups: each vertex to its strongest joint.
+    animation.groups.resize(groupCount);
+    size_t split = 0;
+    for (size_t v = 0; v < weights.size(); ++v) {
+        if (weights[v].empty())
+            continue;
+        split += weights[v].size() > 1 ? 1 : 0;
+        const auto strongest = std::max_element(weights[v].begin(), weights[v].end(),
+                                                [](const auto& a, const auto& b) { return a.second < b.second; });
+        animation.groups[static_cast<size_t>(strongest->first)].vertexIndices.push_back(static_cast<uint16_t>(v));
+    }
+    if (split > 0)
+        notes.push_back(std::to_string(split) + " vertices had their weight split between joints: each went to its strongest");
+    for (size_t g = 0; g < groupCount; ++g) {
+        AniGroup& group = animation.groups[g];
+        group.name = source.joints[g].name.substr(0, 255);
+        // The pivot is the joint's bind position; an offset that only
+        // translates gives it back exactly.
+        const Matrix4& offset = source.joints[g].offset;
+        const bool onlyMoves = offset.m[0] == 1 && offset.m[1] == 0 && offset.m[2] == 0 && offset.m[4] == 0 &&
+                               offset.m[5] == 1 && offset.m[6] == 0 && offset.m[8] == 0 && offset.m[9] == 0 &&
+                               offset.m[10] == 1;
+        const Matrix4 bind = inverseOf(offset);
+        float pivot[3];
+        for (int k = 0; k < 3; ++k)
+            pivot[k] = onlyMoves ? -static_cast<float>(offset.m[12 + k]) : static_cast<float>(bind.m[12 + k]);
+        group.pivot[0] = pivot[0];
+        group.pivot[1] = pivot[1];
+        group.pivot[2] = mirrorAxis(pivot[2]);
+    }
+
+    // Clips: by --clip, else by a "clipN:Name" name.
+    std::vector<ClipPlan> plans;
+    std::map<int, std::string> slotTaken;
+    for (unsigned a = 0; a < source.scene->mNumAnimations; ++a) {
+        const aiAnimation* animationIn = source.scene->mAnimations[a];
+        ClipPlan plan;
+        plan.animation = animationIn;
+        const std::string name = animationIn->mName.C_Str();
+        const auto mapped = slots.find(name);
+        if (mapped != slots.end()) {
+            plan.slot = mapped->second;
+            plan.name = name;
+        } else if (!parseClipAnimationName(name, plan.slot, plan.name)) {
+            notes.push_back("animation \"" + name + "\" is skipped: name it clipN:Name or give --clip \"" + name +
+                            "\"=SLOT");
+            continue;
+        }
+        plan.name = plan.name.substr(0, 255);
+        if (slotTaken.count(plan.slot) > 0) {
+            error = path + ": animations \"" + slotTaken[plan.slot] + "\" and \"" + name + "\" both go to clip slot " +
+                    std::to_string(plan.slot);
+            return false;
+        }
+        slotTaken[plan.slot] = name;
+        if (document.is_object() && document.contains("animations") && document["animations"].is_array()) {
+            for (const Json& entry : document["animations"]) {
+                if (entry.is_object() && entry.value("name", std::string()) == name && validExtras(entry.value("extras", Json())))
+                    plan.extras = entry["extras"];
+            }
+        }
+        const double ticksPerSecond = animationIn->mTicksPerSecond > 0.0 ? animationIn->mTicksPerSecond : 25.0;
+        if (!plan.extras.is_null()) {
+            plan.playSpeed = plan.extras["playSpeed"].get<uint8_t>();
+            plan.loopFrame = plan.extras["loopFrame"].get<uint8_t>();
+            const double step = secondsPerKeyFrame(plan.playSpeed);
+            for (const Json& frame : plan.extras["frames"]) {
+                plan.times.push_back(static_cast<double>(plan.times.size()) * step);
+                plan.frames.push_back(frame.get<uint16_t>());
+            }
+        } else {
+            plan.times = keyTimes(*animationIn, source, ticksPerSecond);
+            if (plan.times.empty())
+                plan.times.push_back(0.0);
+            if (plan.times.size() > MAX_CLIP_FRAMES) {
+                error = path + ": animation \"" + name + "\" has " + std::to_string(plan.times.size()) +
+                        " key times; a clip holds at most " + std::to_string(MAX_CLIP_FRAMES);
+                return false;
+            }
+            const size_t n = plan.times.size();
+            const double step = n > 1 ? (plan.times.back() - plan.times.front()) / static_cast<double>(n - 1) : 0.0;
+            plan.playSpeed = n > 1 ? static_cast<uint8_t>(std::clamp<long>(std::lround(4.0 / step), 1, 240))
+                                   : SINGLE_KEY_PLAY_SPEED;
+        }
+        plans.push_back(plan);
+    }
+    if (plans.empty()) {
+        error = path + ": no animation names a clip slot: name them clipN:Name or map them with --clip NAME=SLOT";
+        return false;
+    }
+    // Numbered key frames (from the extras) first, so new ones take free numbers.
+    std::stable_sort(plans.begin(), plans.end(),
+                     [](const ClipPlan& a, const ClipPlan& b) { return !a.extras.is_null() && b.extras.is_null(); });
+
+    Rounding rounding;
+    std::vector<std::vector<AniAngle>> keys(MAX_KEYFRAMES);
+    keys[CHARACTER_REST_KEYFRAME] = roundedPose(poseAt(source, nullptr, 0.0, 0.0), "the rest pose", rounding);
+    std::vector<bool> reserved(MAX_KEYFRAMES, false);
+    for (const ClipPlan& plan : plans) {
+        for (uint16_t frame : plan.frames)
+            reserved[frame] = true;
+    }
+    size_t conflicts = 0;
+    for (ClipPlan& plan : plans) {
+        const double ticksPerSecond =
+            plan.animation->mTicksPerSecond > 0.0 ? plan.animation->mTicksPerSecond : 25.0;
+        std::vector<std::array<double, 3>> previous;
+        for (size_t i = 0; i < plan.times.size(); ++i) {
+            std::vector<std::array<double, 3>> pose =
+                poseAt(source, plan.animation, plan.times[i] * ticksPerSecond, SAME_TIME * ticksPerSecond);
+            if (!previous.empty())
+                keepNear(pose, previous);
+            previous = pose;
+            const std::string where = "clip " + std::to_string(plan.slot) + " key " + std::to_string(i);
+            std::vector<AniAngle> angles = roundedPose(pose, where, rounding);
+            if (!plan.extras.is_null()) {
+                std::vector<AniAngle>& key = keys[plan.frames[i]];
+                if (key.empty())
+                    key = angles;
+                else if (!sameAngles(key, angles))
+                    ++conflicts;
+                continue;
+            }
+            int number = -1;
+            for (size_t k = 0; k < keys.size() && number < 0; ++k) {
+                if (!keys[k].empty() && sameAngles(keys[k], angles))
+                    number = static_cast<int>(k);
+            }
+            for (size_t k = 0; k < keys.size() && number < 0; ++k) {
+                if (keys[k].empty() && !reserved[k] && k != CHARACTER_REST_KEYFRAME)
+                    number = static_cast<int>(k);
+            }
+            if (number < 0) {
+                error = path + ": more than " + std::to_string(MAX_KEYFRAMES) +
+                        " different key frames; the character holds at most that many";
+                return false;
+            }
+            keys[static_cast<size_t>(number)] = angles;
+            plan.frames.push_back(static_cast<uint16_t>(number));
+        }
+    }
+    if (conflicts > 0)
+        notes.push_back(std::to_string(conflicts) +
+                        " key frames came out different in different clips: each keeps its first");
+
+    // Past the file's key frames the game reads 0 degrees, so a rest pose of
+    // zeros needs no key frame 35 in the file.
+    size_t needed = 0;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        bool turned = false;
+        for (const AniAngle& angle : keys[k])
+            turned = turned || angle.degrees != 0;
+        if (!keys[k].empty() && (k != CHARACTER_REST_KEYFRAME || turned))
+            needed = k + 1;
+    }
+    animation.keyFrameCount = static_cast<uint16_t>(needed);
+    const Json skinExtras = document.is_object() && document.contains("skins") && document["skins"].is_array() &&
+                                    !document["skins"].empty() && document["skins"][0].is_object()
+                                ? document["skins"][0].value("extras", Json())
+                                : Json();
+    // The exported file's own count, when it holds every key frame used.
+    if (skinExtras.is_object() && skinExtras.contains("keyFrameCount") &&
+        skinExtras["keyFrameCount"].is_number_unsigned()) {
+        const size_t count = skinExtras["keyFrameCount"].get<size_t>();
+        if (count >= needed && count <= MAX_KEYFRAMES)
+            animation.keyFrameCount = static_cast<uint16_t>(count);
+    }
+    const AniAngle zero;
+    for (size_t g = 0; g < groupCount; ++g) {
+        for (size_t k = 0; k < animation.keyFrameCount; ++k) {
+            for (size_t axis = 0; axis < 3; ++axis)
+                animation.groups[g].angles.push_back(keys[k].empty() ? zero : keys[k][g * 3 + axis]);
+        }
+    }
+
+    // The chains: the file's own when they make the same tree, else one per
+    // leaf joint.
+    std::vector<int> parent(groupCount);
+    for (size_t g = 0; g < groupCount; ++g)
+        parent[g] = source.joints[g].parent;
+    animation.hierarchy = hierarchyOfTree(parent);
+    if (skinExtras.is_object() && skinExtras.contains("hierarchy") && skinExtras["hierarchy"].is_array()) {
+        std::vector<uint8_t> bytes;
+        for (const Json& byte : skinExtras["hierarchy"]) {
+            if (byte.is_number_unsigned() && byte.get<unsigned>() <= 255)
+                bytes.push_back(byte.get<uint8_t>());
+        }
+        std::vector<int> theirParent;
+        std::vector<bool> posed;
+        int fault = -1;
+        if (bytes.size() == skinExtras["hierarchy"].size() &&
+            hierarchyTree(bytes, groupCount, theirParent, posed, fault) && theirParent == parent &&
+            std::find(posed.begin(), posed.end(), false) == posed.end())
+            animation.hierarchy = bytes;
+    }
+
+    int highest = -1;
+    for (const ClipPlan& plan : plans)
+        highest = std::max(highest, plan.slot);
+    animation.clips.resize(static_cast<size_t>(highest + 1));
+    for (const ClipPlan& plan : plans) {
+        AniClip& clip = animation.clips[static_cast<size_t>(plan.slot)];
+        clip.name = plan.name;
+        clip.playSpeed = plan.playSpeed;
+        clip.loopFrame = plan.loopFrame;
+        clip.frames = plan.frames;
+    }
+    for (int slot : {0, 2}) {
+        if (slotTaken.count(slot) == 0)
+            notes.push_back("no animation for clip slot " + std::to_string(slot) + " (" +
+                            (slot == 0 ? "stand" : "walk") + "), which the game plays");
+    }
+    char largest[64];
+    std::snprintf(largest, sizeof largest, "%.4f", rounding.largest);
+    notes.push_back(std::string("largest rounding to whole degrees: ") + largest + " degrees" +
+                    (rounding.where.empty() ? "" : " (" + rounding.where + ")"));
+
+    // Both as the game will read them.
+    const std::vector<uint8_t> tmfBytes = writeTmf(model);
+    const std::vector<uint8_t> aniBytes = writeAni(animation);
+    TmfModel modelBack;
+    AniFile animationBack;
+    if (aniBytes.empty() || !readTmf(tmfBytes.data(), tmfBytes.size(), path.c_str(), modelBack, error) ||
+        !readAni(aniBytes.data(), aniBytes.size(), path.c_str(), animationBack, error)) {
+        if (aniBytes.empty())
+            error = path + ": the animation breaks the format's limits";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Writes both files under temporary names, then renames both: a failure
+// leaves neither half-written.
+bool writeBoth(const std::string& tmfPath, const std::vector<uint8_t>& tmf, const std::string& aniPath,
+               const std::vector<uint8_t>& ani, std::string& error)
+{
+    const std::string tmfTemporary = temporaryPathBeside(tmfPath) + "c";
+    const std::string aniTemporary = temporaryPathBeside(aniPath) + "c";
+    std::error_code ignored;
+    if (!writeFileReplacing(tmfTemporary, tmf, error)) {
+        error = tmfPath + ": cannot be written (its folder is missing or read-only)";
+        return false;
+    }
+    if (!writeFileReplacing(aniTemporary, ani, error)) {
+        fs::remove(tmfTemporary, ignored);
+        error = aniPath + ": cannot be written (its folder is missing or read-only)";
+        return false;
+    }
+    std::error_code renameError;
+    fs::rename(tmfTemporary, tmfPath, renameError);
+    if (!renameError)
+        fs::rename(aniTemporary, aniPath, renameError);
+    if (renameError) {
+        fs::remove(tmfTemporary, ignored);
+        fs::remove(aniTemporary, ignored);
+        error = tmfPath + ": write failed: " + renameError.message();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int runImportCharacter(const Arguments& arguments)
+{
+    if (wantsHelp(arguments)) {
+        std::fputs(HELP, stdout);
+        return 0;
+    }
+    std::vector<std::string> files;
+    ClipSlots slots;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] != "--clip") {
+            files.push_back(arguments[i]);
+            continue;
+        }
+        const std::string mapping = i + 1 < arguments.size() ? arguments[++i] : std::string();
+        const size_t equals = mapping.rfind('=');
+        const int slot = equals == std::string::npos ? -1 : clipSlotOfWord(mapping.substr(equals + 1));
+        if (equals == std::string::npos || equals == 0 || slot < 0)
+            return fail("--clip \"" + mapping + "\": give NAME=SLOT, SLOT a number 0 to 9 or stand, walk, roll, start");
+        slots[mapping.substr(0, equals)] = slot;
+    }
+    if (files.size() != 3)
+        return fail(std::string("import-character needs IN, OUT.tmf and OUT.ani\n") + HELP);
+    const std::string& in = files[0];
+    const std::string& tmfPath = files[1];
+    const std::string& aniPath = files[2];
+    if (extensionOf(tmfPath) != ".tmf")
+        return fail(tmfPath + ": the model output must be a .tmf file");
+    if (extensionOf(aniPath) != ".ani")
+        return fail(aniPath + ": the animation output must be an .ani file");
+    std::printf("reading %s\n", in.c_str());
+    TmfModel model;
+    AniFile animation;
+    std::vector<std::string> notes;
+    std::string error;
+    if (!importCharacter(in, slots, model, animation, notes, error))
+        return fail(error);
+    for (const std::string& note : notes)
+        std::printf("note: %s\n", note.c_str());
+    if (!writeBoth(tmfPath, writeTmf(model), aniPath, writeAni(animation), error))
+        return fail(error);
+    std::printf("%s: %zu vertices, %zu triangles\n", tmfPath.c_str(), model.vertices.size(), model.indices.size() / 3);
+    std::string clips;
+    for (size_t c = 0; c < animation.clips.size(); ++c) {
+        if (!animation.clips[c].frames.empty())
+            clips += (clips.empty() ? "" : ", ") + clipAnimationName(static_cast<int>(c), animation.clips[c].name) +
+                     " (" + std::to_string(animation.clips[c].frames.size()) + " key frames)";
+    }
+    std::printf("%s: %zu groups, %u key frames, clips %s\n", aniPath.c_str(), animation.groups.size(),
+                animation.keyFrameCount, clips.c_str());
+    return 0;
+}
