@@ -2,6 +2,9 @@
 // and comes back the same, the glTF's own skinning poses like the game, and
 // a character made here in glTF imports, validates in a mod and walks in the
 // game.
+#include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -591,6 +594,58 @@ TEST(ToolCharacter, AnArmMadeInGltfImportsAndPosesInTheGameAsItsSkinDoes)
             EXPECT_LT(largestDifference(skinned, true), 1e-4);
         }
     }
+}
+
+// The same arm through FBX, as Assimp writes it: one vertex per corner,
+// joined again on import, and the same groups, chains and key frames.
+TEST(ToolCharacter, TheArmFromFbxComesInAsFromGltf)
+{
+    const fs::path scratch = toolScratch();
+    const fs::path arm = writeArm(scratch);
+    const fs::path fbx = scratch / "arm.fbx";
+    {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(arm.string(), 0);
+        ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+        Assimp::Exporter exporter;
+        ASSERT_EQ(exporter.Export(scene, "fbxa", fbx.string()), AI_SUCCESS) << exporter.GetErrorString();
+    }
+    TmfModel fromGltf, fromFbx;
+    AniFile gltfAnimation, fbxAnimation;
+    std::vector<std::string> notes;
+    std::string error;
+    const ClipSlots slots = {{"Stand", 0}, {"Walk", 2}};
+    ASSERT_TRUE(importCharacter(arm.string(), slots, fromGltf, gltfAnimation, notes, error)) << error;
+    ASSERT_TRUE(importCharacter(fbx.string(), slots, fromFbx, fbxAnimation, notes, error)) << error;
+    // FBX text keeps fewer digits, and its joints come in another order.
+    EXPECT_EQ(fromFbx.vertices.size(), fromGltf.vertices.size());
+    EXPECT_EQ(fromFbx.indices.size(), fromGltf.indices.size());
+    const auto named = [](const AniFile& animation) {
+        std::vector<std::string> out;
+        for (uint8_t byte : animation.hierarchy)
+            out.push_back(byte < animation.groups.size() ? animation.groups[byte].name : std::to_string(byte));
+        return out;
+    };
+    EXPECT_EQ(named(fbxAnimation), named(gltfAnimation));
+    ASSERT_EQ(fbxAnimation.groups.size(), gltfAnimation.groups.size());
+    const auto degrees = [](const AniGroup& group) {
+        std::vector<int> out;
+        for (const AniAngle& angle : group.angles)
+            out.push_back(angle.sign == 0 ? -angle.degrees : angle.degrees);
+        return out;
+    };
+    for (const AniGroup& expected : gltfAnimation.groups) {
+        SCOPED_TRACE(expected.name);
+        const auto found = std::find_if(fbxAnimation.groups.begin(), fbxAnimation.groups.end(),
+                                        [&](const AniGroup& group) { return group.name == expected.name; });
+        ASSERT_NE(found, fbxAnimation.groups.end());
+        EXPECT_EQ(found->vertexIndices.size(), expected.vertexIndices.size());
+        EXPECT_EQ(degrees(*found), degrees(expected));
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(found->pivot[k], expected.pivot[k], 1e-5);
+    }
+    for (size_t c : {0, 2})
+        EXPECT_EQ(fbxAnimation.clips[c].frames, gltfAnimation.clips[c].frames);
 }
 
 TEST(ToolCharacter, AnArmInAModValidatesAndStandsThenWalksInTheGame)

@@ -19,6 +19,7 @@
 #include "commands.h"
 #include "outside_scene.h"
 #include "tool_files.h"
+#include "vertex_join.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -32,13 +33,14 @@ const char* const HELP =
     "them) into the character's model and animation. Each joint becomes a\n"
     "vertex group turning about the joint's bind position (at most 36), each\n"
     "vertex goes to its strongest joint, and the chains follow the joint\n"
-    "tree. Animations named \"clipN:Name\" fill clip slot N (0 to 9); --clip\n"
-    "puts the animation NAME into SLOT: a number 0 to 9 or stand (0), walk\n"
-    "(2), roll (4), start (5), the slots the game plays. Joint turns are\n"
-    "sampled at each key time, taken apart into turns about X, then Y, then Z\n"
-    "and rounded to whole degrees; the largest rounding is reported. Key\n"
-    "frame 35 holds the rest pose. Both files are checked with the game's own\n"
-    "readers before either is written.\n";
+    "tree. A glTF keeps its vertex order; from other formats equal vertices\n"
+    "of the same joint are joined. Animations named \"clipN:Name\" fill clip\n"
+    "slot N (0 to 9); --clip puts the animation NAME into SLOT: a number 0 to\n"
+    "9 or stand (0), walk (2), roll (4), start (5), the slots the game plays.\n"
+    "Joint turns are sampled at each key time, taken apart into turns about\n"
+    "X, then Y, then Z and rounded to whole degrees; the largest rounding is\n"
+    "reported. Key frame 35 holds the rest pose. Both files are checked with\n"
+    "the game's own readers before either is written.\n";
 
 // Two key times closer than this (seconds) are one.
 constexpr double SAME_TIME = 1e-4;
@@ -223,7 +225,8 @@ void keepNear(std::vector<std::array<double, 3>>& pose, const std::vector<std::a
     }
 }
 
-bool readSource(const std::string& path, Assimp::Importer& importer, Source& source, TmfModel& model,
+bool readSource(const std::string& path, Assimp::Importer& importer, Source& source,
+                std::vector<ModelVertex>& vertices, std::vector<uint32_t>& corners,
                 std::vector<std::vector<std::pair<int, float>>>& weights, std::string& error)
 {
     std::error_code status;
@@ -244,7 +247,7 @@ bool readSource(const std::string& path, Assimp::Importer& importer, Source& sou
         const aiMesh& mesh = *scene->mMeshes[m];
         if ((mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE) == 0)
             continue;
-        const size_t base = model.vertices.size();
+        const size_t base = vertices.size();
         for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
             ModelVertex v;
             const aiVector3D normal = mesh.HasNormals() ? mesh.mNormals[i] : aiVector3D(0.0f, 1.0f, 0.0f);
@@ -252,7 +255,7 @@ bool readSource(const std::string& path, Assimp::Importer& importer, Source& sou
             v.normal[0] = normal.x, v.normal[1] = normal.y, v.normal[2] = normal.z;
             v.texCoord[0] = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][i].x : 0.0f;
             v.texCoord[1] = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][i].y : 0.0f;
-            model.vertices.push_back(vertexFromOutside(v));
+            vertices.push_back(vertexFromOutside(v));
         }
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
             const aiFace& face = mesh.mFaces[f];
@@ -260,9 +263,9 @@ bool readSource(const std::string& path, Assimp::Importer& importer, Source& sou
                 continue;
             // z mirrored turns the winding over.
             for (unsigned k : {0u, 2u, 1u})
-                model.indices.push_back(static_cast<uint16_t>(base + face.mIndices[k]));
+                corners.push_back(static_cast<uint32_t>(base + face.mIndices[k]));
         }
-        weights.resize(model.vertices.size());
+        weights.resize(vertices.size());
         for (unsigned b = 0; b < mesh.mNumBones; ++b) {
             const aiBone& bone = *mesh.mBones[b];
             const std::string name = bone.mName.C_Str();
@@ -285,12 +288,8 @@ bool readSource(const std::string& path, Assimp::Importer& importer, Source& sou
                     weights[vertex].push_back({found->second, bone.mWeights[w].mWeight});
             }
         }
-        if (model.vertices.size() > 65535 || model.indices.size() > 65535) {
-            error = path + ": more than 65535 vertices or indices; a .tmf holds at most 65535 of each";
-            return false;
-        }
     }
-    if (model.indices.empty()) {
+    if (corners.empty()) {
         error = path + ": holds no triangle";
         return false;
     }
@@ -390,24 +389,59 @@ bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& 
     Assimp::Importer importer;
     Source source;
     std::vector<std::vector<std::pair<int, float>>> weights;
-    if (!readSource(path, importer, source, model, weights, error))
+    std::vector<ModelVertex> vertices;
+    std::vector<uint32_t> corners;
+    if (!readSource(path, importer, source, vertices, corners, weights, error))
         return false;
     const Json document = gltfDocument(path);
     const size_t groupCount = source.joints.size();
 
     // Groups: each vertex to its strongest joint.
-    animation.groups.resize(groupCount);
+    std::vector<int> owner(vertices.size(), -1);
     size_t split = 0;
     for (size_t v = 0; v < weights.size(); ++v) {
         if (weights[v].empty())
             continue;
         split += weights[v].size() > 1 ? 1 : 0;
-        const auto strongest = std::max_element(weights[v].begin(), weights[v].end(),
-                                                [](const auto& a, const auto& b) { return a.second < b.second; });
-        animation.groups[static_cast<size_t>(strongest->first)].vertexIndices.push_back(static_cast<uint16_t>(v));
+        owner[v] = std::max_element(weights[v].begin(), weights[v].end(), [](const auto& a, const auto& b) {
+                       return a.second < b.second;
+                   })->first;
     }
     if (split > 0)
         notes.push_back(std::to_string(split) + " vertices had their weight split between joints: each went to its strongest");
+
+    // glTF keeps the file's vertex order, which an exported character's
+    // groups name. Other formats as Assimp reads them often repeat a vertex
+    // for every corner: equal ones of the same group are joined.
+    const std::string extension = extensionOf(path);
+    std::vector<uint32_t> joined(vertices.size());
+    std::vector<int> joinedOwner;
+    if (extension == ".gltf" || extension == ".glb") {
+        model.vertices = vertices;
+        joinedOwner = owner;
+        for (size_t v = 0; v < vertices.size(); ++v)
+            joined[v] = static_cast<uint32_t>(v);
+    } else {
+        std::vector<VertexJoiner> joiners(groupCount + 1);
+        for (size_t v = 0; v < vertices.size(); ++v) {
+            const size_t before = model.vertices.size();
+            joined[v] = joiners[static_cast<size_t>(owner[v] + 1)].indexOf(vertices[v], model.vertices);
+            if (model.vertices.size() > before)
+                joinedOwner.push_back(owner[v]);
+        }
+    }
+    if (model.vertices.size() > 65535 || corners.size() > 65535) {
+        error = path + ": " + std::to_string(model.vertices.size()) + " vertices and " +
+                std::to_string(corners.size()) + " indices; a .tmf holds at most 65535 of each";
+        return false;
+    }
+    for (uint32_t corner : corners)
+        model.indices.push_back(static_cast<uint16_t>(joined[corner]));
+    animation.groups.resize(groupCount);
+    for (size_t v = 0; v < joinedOwner.size(); ++v) {
+        if (joinedOwner[v] >= 0)
+            animation.groups[static_cast<size_t>(joinedOwner[v])].vertexIndices.push_back(static_cast<uint16_t>(v));
+    }
     for (size_t g = 0; g < groupCount; ++g) {
         AniGroup& group = animation.groups[g];
         group.name = source.joints[g].name.substr(0, 255);
