@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the game and its data, and starts it from
 # the run folder build/run (which holds Data/, settings.ini and mods/).
+# Without a display it renders the demo replay headless into pictures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,11 +9,27 @@ bash scripts/setup.sh
 bash scripts/build.sh
 
 # Without any display SDL would quietly fall back to an offscreen driver and
-# the game would run, invisible, until killed.
+# the game would run, invisible, until killed; the demo is shown instead.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): not starting an invisible game." >&2
-  echo "The game is built in build/run; start it from a desktop session with: bash scripts/play.sh" >&2
-  exit 1
+  # About one picture a second of play: 39 for the demo's 2400 frame steps
+  # (the step that sets the level up presents no frame).
+  every=60
+  echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): rendering the demo replay headless instead."
+  cd build/run
+  mkdir -p captures
+  # Only the pictures of an earlier demo go; anything else there stays.
+  find captures -maxdepth 1 -name 'frame-*.png' -delete
+  echo "Rendering Data/Demo.replay (2400 frame steps), one picture every $every, into build/run/captures/..."
+  status=0
+  ./zephyro --headless --replay Data/Demo.replay --capture captures --every "$every" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "The demo could not be rendered (status $status; the line above says why)." >&2
+    exit "$status"
+  fi
+  echo "Done: $(find captures -maxdepth 1 -name 'frame-*.png' | wc -l) pictures in $PWD/captures/ (frame-NNNNNN.png, numbered by frame step)."
+  echo "To play, run this again from a desktop session (DISPLAY or WAYLAND_DISPLAY set): bash scripts/play.sh"
+  echo "To watch the demo there: cd build/run && ./zephyro --replay Data/Demo.replay"
+  exit 0
 fi
 
 cd build/run

@@ -1,0 +1,158 @@
+// The shipped demo, Data/Demo.replay: the recording of tools/demo/route.replay
+// made by scripts/record_demo.sh. It must hold the route's frame steps and
+// the digest of the data this build generates (after a change to either,
+// re-run the script), and playing it must take the player through the title
+// screen into the level, through rings and onto the spring.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/app.h"
+#include "app/options.h"
+#include "app/settings.h"
+#include "assets/file_bytes.h"
+#include "assets/replay_file.h"
+#include "game/objects.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string DEMO_FILE = std::string(ZEPHYRO_RUN_DIR) + "/Data/Demo.replay";
+const std::string ROUTE_FILE = std::string(ZEPHYRO_SOURCE_DIR) + "/tools/demo/route.replay";
+const char* const RERECORD = "; re-record it with: bash scripts/record_demo.sh";
+
+// The fixed rings' slots in the object table, and where placed ones start.
+constexpr int FIXED_RING_SLOTS[] = {0, 1, 2, 3, 4, 5, 10, 11, 12, 13};
+constexpr int FIRST_PLACED_SLOT = 868;
+// What a spring sets the vertical speed to; a jump sets 2.
+constexpr const char* SPRING_SPEED_TEXT = "4";
+
+Replay readReplayFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    Replay replay;
+    EXPECT_TRUE(readFileBytes(path, bytes, error)) << error;
+    EXPECT_TRUE(readReplay(bytes.data(), bytes.size(), path.c_str(), replay, error)) << error;
+    return replay;
+}
+
+std::vector<std::string> frameLines(const Replay& replay)
+{
+    std::vector<std::string> lines;
+    for (const ReplayRun& run : replay.runs) {
+        for (uint32_t i = 0; i < run.count; i++)
+            lines.push_back(formatReplayFrame(run.frame));
+    }
+    return lines;
+}
+
+std::vector<std::vector<std::string>> readCsv(const std::string& path)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, ','))
+            fields.push_back(cell);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// Trace columns.
+constexpr size_t COL_FRAME = 0;
+constexpr size_t COL_MODE = 1;
+constexpr size_t COL_VELOCITY_Y = 7;
+constexpr size_t COL_FREE_FLY = 10;
+
+TEST(DemoReplay, IsTheRecordingOfTheRouteWithADigest)
+{
+    const Replay demo = readReplayFile(DEMO_FILE);
+    const Replay route = readReplayFile(ROUTE_FILE);
+    EXPECT_TRUE(demo.hasDigest) << DEMO_FILE << " has no data line" << RERECORD;
+    EXPECT_EQ(demo.start, REPLAY_START_TITLE);
+    EXPECT_EQ(route.start, REPLAY_START_TITLE);
+    const std::vector<std::string> demoLines = frameLines(demo);
+    const std::vector<std::string> routeLines = frameLines(route);
+    // About 40 s at 60 frame steps a second.
+    EXPECT_EQ(routeLines.size(), 2400u);
+    ASSERT_EQ(demoLines.size(), routeLines.size()) << RERECORD;
+    for (size_t i = 0; i < routeLines.size(); i++)
+        ASSERT_EQ(demoLines[i], routeLines[i]) << "frame step " << i + 1 << RERECORD;
+}
+
+TEST(DemoReplay, PlaysIntoTheLevelThroughRingsOntoTheSpringWithThisData)
+{
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const fs::path home = fs::current_path();
+    const fs::path folder = fs::temp_directory_path() / ("zephyro_demo_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::create_directory_symlink(fs::path(ZEPHYRO_RUN_DIR) / "Data", folder / "Data");
+    // A small window draws faster; the window's size plays no part in the
+    // simulation.
+    std::ofstream(folder / "settings.ini") << "[Window]\nWindowScale=1\n";
+    fs::current_path(folder);
+    resetSettings();
+    resetAppState();
+
+    Options options;
+    options.replayPath = DEMO_FILE;
+    options.tracePath = "demo.csv";
+    options.headless = true;
+    const int status = runApplication(options);
+    const std::vector<std::vector<std::string>> rows = readCsv("demo.csv");
+    fs::current_path(home);
+    fs::remove_all(folder);
+
+    // A digest that no longer matches the generated data is refused (64).
+    ASSERT_EQ(status, EXIT_NORMAL) << DEMO_FILE << " does not play on this build's data" << RERECORD;
+    ASSERT_EQ(rows.size(), 2400u);
+
+    size_t firstGameRow = rows.size();
+    size_t springHits = 0;
+    size_t freeFlyRows = 0;
+    for (size_t i = 0; i < rows.size(); i++) {
+        ASSERT_GT(rows[i].size(), COL_FREE_FLY) << "trace row " << i + 1;
+        if (rows[i][COL_MODE] == "1" && firstGameRow == rows.size())
+            firstGameRow = i;
+        if (rows[i][COL_MODE] == "1" && rows[i][COL_VELOCITY_Y] == SPRING_SPEED_TEXT)
+            springHits++;
+        if (rows[i][COL_FREE_FLY] == "1")
+            freeFlyRows++;
+    }
+    // The title screen's intro, logo flight and three menus come first.
+    ASSERT_LT(firstGameRow, rows.size()) << "the demo never reached the level";
+    EXPECT_GT(std::stoi(rows[firstGameRow][COL_FRAME]), 420);
+    EXPECT_GE(springHits, 1u) << "the spring never threw the player up";
+    EXPECT_GT(freeFlyRows, 0u) << "no free-fly segment";
+
+    int fixedCollected = 0;
+    for (int slot : FIXED_RING_SLOTS) {
+        if (gameObjects[slot].type != OBJ_RING)
+            fixedCollected++;
+    }
+    EXPECT_GE(fixedCollected, 3) << "rings of the level collected";
+    // Free-fly placed a column of rings and the fall went through all of it.
+    const int placed = placeCursor - FIRST_PLACED_SLOT + 1;
+    EXPECT_GE(placed, 5);
+    for (int slot = FIRST_PLACED_SLOT; slot <= placeCursor; slot++)
+        EXPECT_NE(gameObjects[slot].type, OBJ_RING) << "placed ring in slot " << slot << " left standing";
+    resetSettings();
+    resetAppState();
+}
+
+} // namespace
