@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "app/button_keys.h"
+#include "app/controls.h"
 #include "app/frame_pacing.h"
+#include "app/gamepads.h"
 #include "app/options.h"
 #include "app/run_session.h"
 #include "app/settings.h"
@@ -80,8 +83,6 @@ void swapWindow()
     SDL_GL_SwapWindow(mainWindow);
 }
 
-void pumpSdlEvents() { SDL_PumpEvents(); }
-
 void runFrame()
 {
     if (gameMode == MODE_TITLE)
@@ -109,7 +110,7 @@ void stepFrame()
 void installPlatformHooks()
 {
     setDataErrorHandler(showDataErrorBox);
-    setButtonPump(pumpSdlEvents);
+    setButtonPump(pumpButtonKeys);
     setPresentHook(swapWindow);
     setFramePresenter(drawAndPresentGameFrame);
 }
@@ -123,8 +124,10 @@ int startApplication()
         showSdlErrorBox(message);
         return EXIT_SDL_FAILED;
     }
+    initGamepads();
     installPlatformHooks();
     loadSettings();
+    loadControls();
     loadMods();
     isWindowed = !fullScreen;
 

@@ -1,4 +1,6 @@
 #include "app/app.h"
+#include "app/button_keys.h"
+#include "app/gamepads.h"
 #include "app/run_session.h"
 #include "render/texture.h"
 #include "render/gl_state.h"
@@ -37,6 +39,10 @@ void pumpEvents()
             const SDL_Keycode key = keyCodeOf(event);
             if (takeKeyboardKey(key))
                 handleGlobalKey(key);
+        } else {
+            handleGamepadEvent(event);
         }
     }
+    // The key states a recording copies before the frame step are current.
+    updateButtonKeys();
 }

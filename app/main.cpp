@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/controls.h"
 #include "app/options.h"
 
 int main(int argc, char** argv)
@@ -18,6 +19,11 @@ int main(int argc, char** argv)
     }
     if (options.version) {
         std::fputs(versionText().c_str(), stdout);
+        return 0;
+    }
+    // Names only: SDL's key names need no video.
+    if (options.defaultControls) {
+        std::fputs(defaultControlsText().c_str(), stdout);
         return 0;
     }
     if (!hasRunOptions(options))

@@ -17,7 +17,7 @@ constexpr OptionInfo OPTIONS[] = {
     {"--record", Value::Path}, {"--replay", Value::Path},   {"--trace", Value::Path},
     {"--capture", Value::Path}, {"--every", Value::Count},   {"--frames", Value::Count},
     {"--headless", Value::None}, {"--force", Value::None},   {"--help", Value::None},
-    {"--version", Value::None},
+    {"--version", Value::None}, {"--default-controls", Value::None},
 };
 
 const OptionInfo* findOption(const std::string& name)
@@ -98,6 +98,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             options.help = true;
         else if (arg == "--version")
             options.version = true;
+        else if (arg == "--default-controls")
+            options.defaultControls = true;
     }
     if (everyGiven && options.captureDir.empty())
         return fail(error, "--every needs --capture");
@@ -133,6 +135,9 @@ std::string usageText()
            "                  replay or after --frames\n"
            "  --help          show this text\n"
            "  --version       show the version\n"
+           "  --default-controls\n"
+           "                  print the default controls as a commented file, to\n"
+           "                  save as controls.ini and change\n"
            "\n"
            "A command line the game cannot use ends it with status 64 before\n"
            "anything is written.\n";

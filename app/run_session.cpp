@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/button_keys.h"
 #include "app/buttons.h"
 #include "app/settings.h"
 #include "app/trace.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-// SDL's keyboard state array has one entry per scancode.
-constexpr int KEY_STATE_COUNT = 512;
 constexpr const char* PART_SUFFIX = ".part";
 
 struct RunSession {

@@ -1,6 +1,7 @@
 // The one place that includes SDL. The code is written against SDL3's names;
 // where only SDL2 is installed (Debian 12), the few calls, constants and
-// events the game uses are mapped onto SDL2 here. Nothing else includes SDL.
+// events the game uses are mapped onto SDL2 here (gamepads onto SDL2's game
+// controllers). Nothing else includes SDL.
 #pragma once
 
 #if ZEPHYRO_HAVE_SDL3
@@ -23,6 +24,8 @@ inline SDL_Event keyDownEvent(SDL_Keycode key)
     event.key.key = key;
     return event;
 }
+// Opens the gamepad a SDL_EVENT_GAMEPAD_ADDED event announces.
+inline SDL_Gamepad* openGamepadOfEvent(const SDL_Event& event) { return SDL_OpenGamepad(event.gdevice.which); }
 
 #else
 
@@ -32,6 +35,9 @@ inline SDL_Event keyDownEvent(SDL_Keycode key)
 
 #define SDL_EVENT_QUIT SDL_QUIT
 #define SDL_EVENT_KEY_DOWN SDL_KEYDOWN
+#define SDL_EVENT_GAMEPAD_ADDED SDL_CONTROLLERDEVICEADDED
+#define SDL_EVENT_GAMEPAD_REMOVED SDL_CONTROLLERDEVICEREMOVED
+#define SDL_INIT_GAMEPAD SDL_INIT_GAMECONTROLLER
 
 #define SDL_HINT_VIDEO_DRIVER SDL_HINT_VIDEODRIVER
 
@@ -103,6 +109,46 @@ inline bool SDL_GL_SwapWindow_3(SDL_Window* window)
 
 inline bool SDL_PollEvent_3(SDL_Event* event) { return SDL_PollEvent(event) != 0; }
 #define SDL_PollEvent SDL_PollEvent_3
+
+inline bool SDL_InitSubSystem_3(Uint32 flags)
+{
+    // SDL3's gamepad buttons are places (South is the lower face button on
+    // every pad); SDL2 would name a Nintendo pad's buttons by their labels.
+    if (flags & SDL_INIT_GAMECONTROLLER)
+        SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+    return SDL_InitSubSystem(flags) == 0;
+}
+#define SDL_InitSubSystem SDL_InitSubSystem_3
+
+// SDL2's game controller is SDL3's gamepad, its buttons and axes numbered
+// alike (A is South, X is West).
+using SDL_Gamepad = SDL_GameController;
+enum SDL_GamepadButton {
+    SDL_GAMEPAD_BUTTON_SOUTH, SDL_GAMEPAD_BUTTON_EAST, SDL_GAMEPAD_BUTTON_WEST, SDL_GAMEPAD_BUTTON_NORTH,
+    SDL_GAMEPAD_BUTTON_BACK, SDL_GAMEPAD_BUTTON_GUIDE, SDL_GAMEPAD_BUTTON_START, SDL_GAMEPAD_BUTTON_LEFT_STICK,
+    SDL_GAMEPAD_BUTTON_RIGHT_STICK, SDL_GAMEPAD_BUTTON_LEFT_SHOULDER, SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER,
+    SDL_GAMEPAD_BUTTON_DPAD_UP, SDL_GAMEPAD_BUTTON_DPAD_DOWN, SDL_GAMEPAD_BUTTON_DPAD_LEFT,
+    SDL_GAMEPAD_BUTTON_DPAD_RIGHT,
+};
+enum SDL_GamepadAxis {
+    SDL_GAMEPAD_AXIS_LEFTX, SDL_GAMEPAD_AXIS_LEFTY, SDL_GAMEPAD_AXIS_RIGHTX, SDL_GAMEPAD_AXIS_RIGHTY,
+    SDL_GAMEPAD_AXIS_LEFT_TRIGGER, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER,
+};
+static_assert(int{SDL_CONTROLLER_BUTTON_A} == SDL_GAMEPAD_BUTTON_SOUTH && int{SDL_CONTROLLER_BUTTON_X} == SDL_GAMEPAD_BUTTON_WEST &&
+              int{SDL_CONTROLLER_BUTTON_DPAD_RIGHT} == SDL_GAMEPAD_BUTTON_DPAD_RIGHT &&
+              int{SDL_CONTROLLER_AXIS_TRIGGERRIGHT} == SDL_GAMEPAD_AXIS_RIGHT_TRIGGER);
+inline bool SDL_GetGamepadButton(SDL_Gamepad* gamepad, SDL_GamepadButton button)
+{
+    return SDL_GameControllerGetButton(gamepad, static_cast<SDL_GameControllerButton>(button)) != 0;
+}
+inline Sint16 SDL_GetGamepadAxis(SDL_Gamepad* gamepad, SDL_GamepadAxis axis)
+{
+    return SDL_GameControllerGetAxis(gamepad, static_cast<SDL_GameControllerAxis>(axis));
+}
+inline bool SDL_GamepadConnected(SDL_Gamepad* gamepad) { return SDL_GameControllerGetAttached(gamepad) == SDL_TRUE; }
+#define SDL_CloseGamepad SDL_GameControllerClose
+// SDL2's added event carries a device index, its removed event an instance id.
+inline SDL_Gamepad* openGamepadOfEvent(const SDL_Event& event) { return SDL_GameControllerOpen(event.cdevice.which); }
 
 inline bool SDL_ShowSimpleMessageBox_3(Uint32 flags, const char* title, const char* message, SDL_Window* window)
 {

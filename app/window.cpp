@@ -1,4 +1,6 @@
 #include "app/app.h"
+#include "app/button_keys.h"
+#include "app/gamepads.h"
 #include "app/settings.h"
 #include "render/texture.h"
 #include "render/gl_state.h"
@@ -53,11 +55,13 @@ bool createWindow()
     isRunning = true;
 
     // SDL3's array holds bools, SDL2's Uint8s: one byte each, 0 or 1, read
-    // by the buttons as bytes.
+    // as bytes. The buttons read it through the controls (app/button_keys.h).
     static_assert(sizeof *SDL_GetKeyboardState(nullptr) == sizeof(KeyState));
-    keyboardState = reinterpret_cast<const KeyState*>(SDL_GetKeyboardState(nullptr));
-    if (!keyboardState)
+    physicalKeys = reinterpret_cast<const KeyState*>(SDL_GetKeyboardState(nullptr));
+    if (!physicalKeys)
         return false;
+    updateButtonKeys();
+    keyboardState = buttonKeys;
     return initGraphics();
 }
 
@@ -96,6 +100,8 @@ void shutdownVideo()
         SDL_GL_DestroyContext(glContext);
         glContext = nullptr;
     }
+    closeGamepads();
+    resetButtonKeys();
     SDL_Quit();
     // SDL_Quit closed the window with the rest of the video subsystem.
     mainWindow = nullptr;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds SDL3 from its source release into build-sdl3/sdl3-prefix, with only
 # what the game uses: video (X11, Wayland where its development packages are
-# installed, the offscreen driver), OpenGL through GLX and EGL, message boxes.
-# No audio, GPU, renderer, camera, joystick, haptic, sensors or tests.
+# installed, the offscreen driver), OpenGL through GLX and EGL, message boxes,
+# gamepads (the virtual joystick with them, which the tests plug in). No audio,
+# GPU, renderer, camera, haptic, sensors or tests.
 #
 #   scripts/build-sdl3.sh [SOURCE]      SOURCE: an SDL3-*.tar.gz or an unpacked
 #                                       source folder (default: the newest
@@ -67,7 +68,8 @@ OPTIONS=(
   -DSDL_VIDEO=ON -DSDL_X11=ON -DSDL_X11_XTEST=OFF -DSDL_WAYLAND=ON -DSDL_OFFSCREEN=ON -DSDL_DUMMYVIDEO=ON
   -DSDL_OPENGL=ON -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_KMSDRM=OFF
   -DSDL_AUDIO=OFF -DSDL_GPU=OFF -DSDL_RENDER=OFF -DSDL_CAMERA=OFF
-  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
+  -DSDL_JOYSTICK=ON -DSDL_HIDAPI=ON -DSDL_HIDAPI_LIBUSB=OFF -DSDL_VIRTUAL_JOYSTICK=ON
+  -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
   -DSDL_DIALOG=OFF -DSDL_TRAY=OFF
   -DSDL_PIPEWIRE=OFF -DSDL_LIBUDEV=OFF -DSDL_LIBURING=OFF -DSDL_DBUS=OFF -DSDL_IBUS=OFF
 )
@@ -103,7 +105,7 @@ rm -rf "$WORK/sdl3-build" "$PREFIX"
 echo "build-sdl3.sh: building SDL3 into $PREFIX"
 cmake -S "$SOURCE_DIR" -B "$WORK/sdl3-build" -G Ninja -DCMAKE_INSTALL_PREFIX="$PREFIX" \
   "${OPTIONS[@]}" >"$WORK/configure.log" 2>&1 || { tail -n 40 "$WORK/configure.log" >&2; exit 1; }
-grep -E '^-- +(SDL_(X11|WAYLAND|OFFSCREEN|OPENGL)) ' "$WORK/configure.log" || true
+grep -E '^-- +(SDL_(X11|WAYLAND|OFFSCREEN|OPENGL|VIRTUAL_JOYSTICK) |Joystick drivers:)' "$WORK/configure.log" || true
 # Two jobs: the machines this runs on are small and shared.
 cmake --build "$WORK/sdl3-build" -j2 >"$WORK/build.log" 2>&1 || { tail -n 40 "$WORK/build.log" >&2; exit 1; }
 cmake --install "$WORK/sdl3-build" >"$WORK/install.log" 2>&1 || { tail -n 40 "$WORK/install.log" >&2; exit 1; }

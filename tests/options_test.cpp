@@ -44,6 +44,9 @@ TEST(Options, EveryOptionSetsItsField)
     ASSERT_TRUE(parse({"--version"}, options, error)) << error;
     EXPECT_TRUE(options.version);
     EXPECT_FALSE(hasRunOptions(options));
+    ASSERT_TRUE(parse({"--default-controls"}, options, error)) << error;
+    EXPECT_TRUE(options.defaultControls);
+    EXPECT_FALSE(hasRunOptions(options));
     ASSERT_TRUE(parse({"--capture", "x"}, options, error)) << error;
     EXPECT_EQ(options.captureEvery, 1u);
 }
