@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/run_session.h"
 #include "app/settings.h"
+#include "app/startup_timing.h"
 #include "game/game_frame.h"
 #include "game/level.h"
 #include "game/model.h"
@@ -49,10 +50,13 @@ bool loadStartupData()
 {
     if (!loadAssets())
         return failStartup("The game's models and animation could not be loaded.");
+    markStartupPhase("models and textures");
     if (!loadLevel(START_LEVEL))
         return failStartup(std::string(START_LEVEL) + ": the level could not be loaded.");
+    markStartupPhase("level");
     loadLevelTextures();
     loadMenuTextTexture();
+    markStartupPhase("level and menu textures");
     return true;
 }
 
@@ -80,7 +84,9 @@ void swapWindow()
     if (!mainWindow)
         return;
     captureFrame();
+    markStartupPhase("first frame drawn");
     SDL_GL_SwapWindow(mainWindow);
+    noteFramePresented();
 }
 
 void runFrame()
@@ -124,11 +130,14 @@ int startApplication()
         showSdlErrorBox(message);
         return EXIT_SDL_FAILED;
     }
+    markStartupPhase("SDL video");
     initGamepads();
+    markStartupPhase("gamepads");
     installPlatformHooks();
     loadSettings();
     loadControls();
     loadMods();
+    markStartupPhase("settings, controls, mods");
     isWindowed = !fullScreen;
 
     if (!createWindow()) {
@@ -147,6 +156,7 @@ int startApplication()
         gameMode = MODE_GAME;
     ticksPerFrame = computeTicksPerFrame(SDL_GetPerformanceFrequency(), refreshRate);
     nextFrameTick = SDL_GetPerformanceCounter();
+    markStartupPhase("start-up done");
     return EXIT_NORMAL;
 }
 

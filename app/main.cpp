@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/controls.h"
 #include "app/options.h"
+#include "app/startup_timing.h"
 
 int main(int argc, char** argv)
 {
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
         std::fputs(defaultControlsText().c_str(), stdout);
         return 0;
     }
+    if (options.timing)
+        enableStartupTiming();
     if (!hasRunOptions(options))
         return runApplication();
     return runApplication(options);

@@ -17,7 +17,7 @@ constexpr OptionInfo OPTIONS[] = {
     {"--record", Value::Path}, {"--replay", Value::Path},   {"--trace", Value::Path},
     {"--capture", Value::Path}, {"--every", Value::Count},   {"--frames", Value::Count},
     {"--headless", Value::None}, {"--force", Value::None},   {"--help", Value::None},
-    {"--version", Value::None}, {"--default-controls", Value::None},
+    {"--version", Value::None}, {"--default-controls", Value::None}, {"--timing", Value::None},
 };
 
 const OptionInfo* findOption(const std::string& name)
@@ -100,6 +100,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             options.version = true;
         else if (arg == "--default-controls")
             options.defaultControls = true;
+        else if (arg == "--timing")
+            options.timing = true;
     }
     if (everyGiven && options.captureDir.empty())
         return fail(error, "--every needs --capture");
@@ -138,6 +140,8 @@ std::string usageText()
            "  --default-controls\n"
            "                  print the default controls as a commented file, to\n"
            "                  save as controls.ini and change\n"
+           "  --timing        print to stderr, when the first frame is shown, how long\n"
+           "                  each step of the start-up took and the memory in use\n"
            "\n"
            "A command line the game cannot use ends it with status 64 before\n"
            "anything is written.\n";

@@ -24,14 +24,15 @@ struct Options {
     bool help = false;
     bool version = false;
     bool defaultControls = false;
+    bool timing = false;
 };
 
 // Fills `options` from argv[1..]. On a fault returns false with a one-line
 // message naming the option in `error`.
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 
-// True when any option changes how a run goes (anything but --help, --version
-// and --default-controls).
+// True when any option changes how a run goes (anything but --help, --version,
+// --default-controls and --timing).
 bool hasRunOptions(const Options& options);
 
 // The text of --help.

@@ -2,6 +2,7 @@
 #include "app/button_keys.h"
 #include "app/gamepads.h"
 #include "app/settings.h"
+#include "app/startup_timing.h"
 #include "render/texture.h"
 #include "render/gl_state.h"
 
@@ -46,9 +47,11 @@ bool createWindow()
     mainWindow = SDL_CreateWindow(WINDOW_TITLE, windowWidth, windowHeight, flags);
     if (!mainWindow)
         return false;
+    markStartupPhase("window");
     glContext = SDL_GL_CreateContext(mainWindow);
     if (!glContext)
         return false;
+    markStartupPhase("OpenGL context");
     SDL_GL_SetSwapInterval(vsync ? 1 : 0);
     if (borderless)
         SDL_SetWindowBordered(mainWindow, false);
@@ -62,7 +65,9 @@ bool createWindow()
         return false;
     updateButtonKeys();
     keyboardState = buttonKeys;
-    return initGraphics();
+    const bool ready = initGraphics();
+    markStartupPhase("OpenGL state");
+    return ready;
 }
 
 namespace {

@@ -47,6 +47,10 @@ TEST(Options, EveryOptionSetsItsField)
     ASSERT_TRUE(parse({"--default-controls"}, options, error)) << error;
     EXPECT_TRUE(options.defaultControls);
     EXPECT_FALSE(hasRunOptions(options));
+    // Timing the start-up only reports: the run itself goes as without it.
+    ASSERT_TRUE(parse({"--timing"}, options, error)) << error;
+    EXPECT_TRUE(options.timing);
+    EXPECT_FALSE(hasRunOptions(options));
     ASSERT_TRUE(parse({"--capture", "x"}, options, error)) << error;
     EXPECT_EQ(options.captureEvery, 1u);
 }

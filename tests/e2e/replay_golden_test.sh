@@ -42,3 +42,15 @@ report=$(awk -F'[ ,]+' '
 ' "$RUN_DIR/trace.csv" "$SOURCE_DIR/tests/data/replay_trace.txt") || e2e_fail "the trace differs from the golden trace:
 $report"
 e2e_log "passed: 60 golden lines match the trace of the real executable"
+
+# --timing only reports: the same run traces the same bytes, and the phases
+# of the start-up reach stderr once the first frame is shown.
+(cd "$RUN_DIR" && "$ZEPHYRO_EXE" --headless --replay "$SOURCE_DIR/tests/data/golden_run.replay" \
+    --trace timed.csv --timing) >"$RUN_DIR/timed.log" 2>&1 || e2e_fail "the timed replay failed: $(cat "$RUN_DIR/timed.log")"
+cmp -s "$RUN_DIR/trace.csv" "$RUN_DIR/timed.csv" || e2e_fail "--timing changed the trace"
+for phase in "OpenGL context" "level and menu textures" "first frame presented"; do
+    [ "$(grep -c "^timing: $phase " "$RUN_DIR/timed.log")" -eq 1 ] ||
+        e2e_fail "--timing printed no single \"$phase\" line: $(cat "$RUN_DIR/timed.log")"
+done
+grep -q "^timing: resident .*KiB" "$RUN_DIR/timed.log" || e2e_fail "--timing printed no resident memory"
+e2e_log "passed: --timing reports the start-up and leaves the trace as it was"
