@@ -47,7 +47,9 @@ void shutdownVideo();
 void installPlatformHooks();
 
 // Loads the scene's textures, every model, the character animation and the
-// object textures, in the start-up order (app/startup_list.cpp). Stops at the first model or animation that cannot be used
+// object textures, in the start-up order (game/startup_list.cpp, the one
+// list the GL-free tests walk too). Stops at the first model or animation
+// that cannot be used
 // (it has been reported) and returns false; missing textures only leave their
 // slots empty.
 bool loadAssets();

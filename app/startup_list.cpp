@@ -1,42 +1,19 @@
-// What the start-up loads before the level, in the one order it has always
-// loaded it: the scene's four textures, the models, the character animation
-// and its playback start, and the object textures. The order is seen from
-// outside: the texture names OpenGL hands out and the data digest of a
-// recording follow it.
+// The start-up list (game/startup_list.cpp) with its textures uploaded: the
+// list and its order are the game's, the texture slots the renderer's.
 #include "app/app.h"
-#include "game/animation.h"
-#include "game/model.h"
+#include "game/startup_list.h"
 #include "render/texture.h"
+
+namespace {
+
+void loadStartupTexture(int textureSlot, const char* name)
+{
+    loadTexture(textures[textureSlot], name, false);
+}
+
+} // namespace
 
 bool loadAssets()
 {
-    loadTexture(textures[TEX_BACKGROUND], "Data/Levels/TestZone/BG.png", false);
-    loadTexture(textures[TEX_CHARACTER], "Data/Characters/Kivra.png", false);
-    loadTexture(textures[TEX_LOGO], "Data/Title/Logo.png", false);
-    loadTexture(textures[TEX_SHADOW], "Data/Objects/Shadow.png", false);
-    if (!loadModel(models[MODEL_LOGO], "Data/Title/Logo.tmf"))
-        return false;
-    if (!loadModel(models[MODEL_BACKGROUND], "Data/Levels/TestZone/BG.tmf"))
-        return false;
-    // Two independent copies: the rest pose is the skinning source, the posed
-    // copy is rewritten every animated frame.
-    if (!loadModel(characterRestModel, "Data/Characters/Kivra.tmf"))
-        return false;
-    if (!loadModel(characterPosedModel, "Data/Characters/Kivra.tmf"))
-        return false;
-    if (!loadModel(ballModel, "Data/Characters/Ball.tmf"))
-        return false;
-    if (!loadAnimation("Data/Characters/Kivra.ani"))
-        return false;
-    prepareAnimation();
-    if (!loadModel(models[MODEL_RING], "Data/Objects/General/Ring.tmf"))
-        return false;
-    loadTexture(textures[TEX_RING], "Data/Objects/General/Ring.png", false);
-    if (!loadModel(models[MODEL_SPRING], "Data/Objects/General/Spring.tmf"))
-        return false;
-    loadTexture(textures[TEX_SPRING], "Data/Objects/General/Spring.png", false);
-    loadTexture(textures[TEX_SPARKLE], "Data/Objects/General/Sparkle.png", false);
-
-    startCharacterPlayback();
-    return true;
+    return loadStartupList(loadStartupTexture);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "assets/image_decode.h"
+#include "game/texture_slots.h"
 
 struct Texture {
     uint32_t glName = 0;
@@ -19,14 +20,9 @@ constexpr int TEXTURE_SLOTS = 14;
 constexpr int LEVEL_TEXTURE_SLOTS = 10;
 constexpr int LEVEL_TEXTURES_LOADED = 6;
 
-constexpr int TEX_RING = 0;
-constexpr int TEX_SPRING = 1;
-constexpr int TEX_SPARKLE = 2;
-constexpr int TEX_SHADOW = 3;
-constexpr int TEX_MENU_TEXT = 4;
-constexpr int TEX_LOGO = 5;
-constexpr int TEX_CHARACTER = 7;
-constexpr int TEX_BACKGROUND = 8;
+static_assert(TEX_RING < TEXTURE_SLOTS && TEX_SPRING < TEXTURE_SLOTS && TEX_SPARKLE < TEXTURE_SLOTS &&
+              TEX_SHADOW < TEXTURE_SLOTS && TEX_MENU_TEXT < TEXTURE_SLOTS && TEX_LOGO < TEXTURE_SLOTS &&
+              TEX_CHARACTER < TEXTURE_SLOTS && TEX_BACKGROUND < TEXTURE_SLOTS);
 
 extern TextureSlot textures[TEXTURE_SLOTS];
 extern TextureSlot levelTextures[LEVEL_TEXTURE_SLOTS];

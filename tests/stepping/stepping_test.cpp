@@ -22,6 +22,7 @@
 #include "game/player.h"
 #include "game/probes.h"
 #include "game/scene_view.h"
+#include "game/startup_list.h"
 #include "modding/data_error.h"
 #include "tests/step_scripts.h"
 #include "tests/temp_data_dir.h"
@@ -119,31 +120,6 @@ protected:
     std::unique_ptr<ScopedWorkingDirectory> runDir_;
 };
 
-// The start-up list's models, animation and playback start, without its
-// textures.
-bool loadStartupModels()
-{
-    if (!loadModel(models[MODEL_LOGO], "Data/Title/Logo.tmf"))
-        return false;
-    if (!loadModel(models[MODEL_BACKGROUND], "Data/Levels/TestZone/BG.tmf"))
-        return false;
-    if (!loadModel(characterRestModel, "Data/Characters/Kivra.tmf"))
-        return false;
-    if (!loadModel(characterPosedModel, "Data/Characters/Kivra.tmf"))
-        return false;
-    if (!loadModel(ballModel, "Data/Characters/Ball.tmf"))
-        return false;
-    if (!loadAnimation("Data/Characters/Kivra.ani"))
-        return false;
-    prepareAnimation();
-    if (!loadModel(models[MODEL_RING], "Data/Objects/General/Ring.tmf"))
-        return false;
-    if (!loadModel(models[MODEL_SPRING], "Data/Objects/General/Spring.tmf"))
-        return false;
-    startCharacterPlayback();
-    return true;
-}
-
 } // namespace
 
 TEST_F(TitleStepping, MenusListsAndPreviewStepAsTheDrawnFramesDid)
@@ -168,7 +144,7 @@ TEST_F(TitleStepping, AnimationMenuAndDebugMenuStepAsTheDrawnFramesDid)
 TEST_F(SceneStepping, TiltAndLookAheadStepAsTheDrawnFramesDid)
 {
     // What the start-up loads, less the textures (which need GL).
-    ASSERT_TRUE(loadStartupModels()) << dataErrorMessage();
+    ASSERT_TRUE(loadStartupList(nullptr)) << dataErrorMessage();
     ASSERT_TRUE(loadLevel(START_LEVEL)) << dataErrorMessage();
     // No presenter: the frame only steps.
     runGameFrame();
