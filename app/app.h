@@ -49,9 +49,8 @@ void installPlatformHooks();
 // Loads the scene's textures, every model, the character animation and the
 // object textures, in the start-up order (game/startup_list.cpp, the one
 // list the GL-free tests walk too). Stops at the first model or animation
-// that cannot be used
-// (it has been reported) and returns false; missing textures only leave their
-// slots empty.
+// that cannot be used (it has been reported) and returns false; missing
+// textures only leave their slots empty.
 bool loadAssets();
 
 // Runs the whole program: start-up, loop, shutdown. Returns the exit status.
