@@ -11,12 +11,10 @@ struct CollisionTriangle {
 };
 
 constexpr int BVH_WIDTH = 4;
-// Leaves hold at most this many triangles, which the ray test takes at once.
-constexpr uint32_t BVH_MAX_LEAF = 4;
 
 // Up to four children, their boxes laid out axis by axis so that lane k of
 // each row belongs to child k. A child with `count` 0 is the node `index`;
-// otherwise it is the leaf `index`. Unused slots have an inverted box and are
+// otherwise it is the leaf `index` (the model may renumber both). Unused slots have an inverted box and are
 // left out of `used`.
 struct alignas(16) WideNode {
     float lo[3][BVH_WIDTH];
@@ -38,6 +36,8 @@ struct BvhLeaf {
 constexpr int BVH_MEDIAN_DEPTH = 48;
 constexpr int BVH_STACK_SIZE = 3 * (BVH_MEDIAN_DEPTH + 33) + 1;
 
-// Builds the tree over `triangles` and reorders them so that each leaf's are
-// side by side. Node 0 is the root. An empty set gives no nodes.
-void buildBvh(std::vector<CollisionTriangle>& triangles, std::vector<WideNode>& nodes, std::vector<BvhLeaf>& leaves);
+// Builds the tree over `triangles`, with at most `maxLeaf` (1 to 255) in a
+// leaf, and reorders them so that each leaf's are side by side. Node 0 is the
+// root. An empty set gives no nodes.
+void buildBvh(std::vector<CollisionTriangle>& triangles, uint32_t maxLeaf, std::vector<WideNode>& nodes,
+              std::vector<BvhLeaf>& leaves);
