@@ -368,9 +368,9 @@ private:
             for (uint32_t index = first; index < first + count; ++index) {
                 const TrianglePacket& packet = packets_[index];
                 unsigned lanes = crossedLanes(ray, packet);
-                for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {
-                    if ((lanes & 1u) == 0)
-                        continue;
+                while (lanes != 0) {
+                    const int lane = __builtin_ctz(lanes);
+                    lanes &= lanes - 1;
                     double t = 0.0;
                     if (!planeParameter(ray, packet, lane, t) || !(t > tMin && t <= limit))
                         continue;
@@ -391,51 +391,61 @@ private:
         // The search runs from near to far along the ray: a close hit
         // shortens the segment before farther boxes are opened, and when any
         // hit will do, the one found first is a near one (a shadow lands on
-        // the slope, not on the floor under it). A node's children are taken
-        // nearest first; leaves are tested at once, and from the first inner
-        // node on, the rest wait on the stack, nearest on top.
-        StackItem stack[BVH_STACK_SIZE];
-        int stackSize = 0;
-        if (nodes_)
-            stack[stackSize++] = {0, 0.0f};
-        else
+        // the slope, not on the floor under it). A node with one child near
+        // the segment leads straight to it; with more, they wait on the stack,
+        // nearest on top.
+        if (!nodes_) {
             testLeaf(0, packetCount_);
-        while (stackSize > 0) {
-            const StackItem top = stack[--stackSize];
-            if (top.item & LEAF_ITEM) {
-                if (testLeaf(top.item & ~LEAF_ITEM & 0xFFFFFFu, top.item >> 24 & 0x7Fu))
-                    break;
-                continue;
-            }
-            const WideNode& node = nodes_[top.item];
-            Float4 order;
-            unsigned children = childrenNearSegment(ray, node, order);
-            StackItem near[BVH_WIDTH];
-            int nearCount = 0;
-            for (int k = 0; children != 0; ++k, children >>= 1) {
-                if ((children & 1u) == 0)
-                    continue;
-                const uint32_t leaf = LEAF_ITEM | static_cast<uint32_t>(node.count[k]) << 24 | node.index[k];
-                const StackItem item = {node.count[k] > 0 ? leaf : node.index[k], order[k]};
-                int at = nearCount++;
-                while (at > 0 && near[at - 1].order > item.order) {
-                    near[at] = near[at - 1];
-                    --at;
-                }
-                near[at] = item;
-            }
+        } else {
+            StackItem stack[BVH_STACK_SIZE];
+            int stackSize = 0;
+            uint32_t current = 0;
             bool stop = false;
-            for (int i = 0; i < nearCount && !stop; ++i) {
-                if (near[i].item & LEAF_ITEM) {
-                    stop = testLeaf(near[i].item & 0xFFFFFFu, near[i].item >> 24 & 0x7Fu);
-                    continue;
+            for (;;) {
+                const WideNode& node = nodes_[current];
+                Float4 order;
+                unsigned children = childrenNearSegment(ray, node, order);
+                if (children != 0 && (children & (children - 1)) == 0) {
+                    const int k = __builtin_ctz(children);
+                    if (node.count[k] == 0) {
+                        current = node.index[k];
+                        continue;
+                    }
+                    stop = testLeaf(node.index[k], node.count[k]);
+                } else if (children != 0) {
+                    StackItem near[BVH_WIDTH];
+                    int nearCount = 0;
+                    while (children != 0) {
+                        const int k = __builtin_ctz(children);
+                        children &= children - 1;
+                        const uint32_t leaf = LEAF_ITEM | static_cast<uint32_t>(node.count[k]) << 24 | node.index[k];
+                        const StackItem item = {node.count[k] > 0 ? leaf : node.index[k], order[k]};
+                        int at = nearCount++;
+                        while (at > 0 && near[at - 1].order < item.order) {
+                            near[at] = near[at - 1];
+                            --at;
+                        }
+                        near[at] = item;
+                    }
+                    // Farthest first, so that the nearest ends on top.
+                    for (int i = 0; i < nearCount; ++i)
+                        stack[stackSize++] = near[i];
                 }
-                for (int j = nearCount - 1; j >= i; --j)
-                    stack[stackSize++] = near[j];
-                break;
+                // Then the nearest waiting node, testing the leaves on the
+                // way to it.
+                bool descend = false;
+                while (!stop && stackSize > 0) {
+                    const StackItem top = stack[--stackSize];
+                    if ((top.item & LEAF_ITEM) == 0) {
+                        current = top.item;
+                        descend = true;
+                        break;
+                    }
+                    stop = testLeaf(top.item & 0xFFFFFFu, top.item >> 24 & 0x7Fu);
+                }
+                if (!descend)
+                    break;
             }
-            if (stop)
-                break;
         }
         if (!found)
             return false;
