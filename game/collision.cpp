@@ -35,9 +35,10 @@ struct TrianglePacket {
 };
 static_assert(sizeof(TrianglePacket) == 160, "packets stay 16-byte aligned");
 
-// Nodes and packets live in one block, so that a query touches few lines.
-struct alignas(16) StorageBlock {
-    unsigned char bytes[16];
+// Nodes and packets live in one block, so that a query touches few lines;
+// nodes start on a line.
+struct alignas(64) StorageBlock {
+    unsigned char bytes[64];
 };
 
 struct Ray {
@@ -183,17 +184,31 @@ bool planeParameter(const Ray& ray, const TrianglePacket& packet, int lane, doub
 // bits, and for each a key that orders them along the ray (their centres
 // projected on it). Box against box needs no division, and for the short
 // segments of the probes it is as tight as a slab test.
-inline unsigned childrenNearSegment(const Ray& ray, const WideNode& node, Float4& order)
+inline unsigned childrenNearSegment(const Ray& ray, const WideNode& node, float order[BVH_WIDTH])
 {
-    Int4 meets = Int4{} - 1;
-    order = Float4{};
-    for (int axis = 0; axis < 3; ++axis) {
-        const Float4 lo = loadRow(node.lo[axis]);
-        const Float4 hi = loadRow(node.hi[axis]);
-        meets &= (lo <= ray.reach.hi[axis]) & (hi >= ray.reach.lo[axis]);
-        order += (lo + hi) * ray.direction[axis];
+    unsigned bits = 0;
+    for (int group = 0; group < BVH_WIDTH; group += LANES) {
+        Int4 meets = Int4{} - 1;
+        Float4 key = {};
+        for (int axis = 0; axis < 3; ++axis) {
+            const Float4 lo = loadRow(&node.lo[axis][group]);
+            const Float4 hi = loadRow(&node.hi[axis][group]);
+            meets &= (lo <= ray.reach.hi[axis]) & (hi >= ray.reach.lo[axis]);
+            key += (lo + hi) * ray.direction[axis];
+        }
+        std::memcpy(&order[group], &key, sizeof key);
+        bits |= laneBits(meets) << group;
     }
-    return laneBits(meets) & node.used;
+    return bits & node.used;
+}
+
+// Starts fetching what a query is about to read, so that its lines arrive
+// side by side rather than one after another.
+inline void prefetchLines(const void* start, size_t bytes)
+{
+    const char* line = static_cast<const char*>(start);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(line + offset);
 }
 
 // A node, or a leaf with LEAF_ITEM set (its packet count in bits 24 to 30,
@@ -272,7 +287,7 @@ public:
 
         const size_t nodeBytes = nodes.size() * sizeof(WideNode);
         const size_t packetBytes = packets.size() * sizeof(TrianglePacket);
-        storage_.assign((nodeBytes + packetBytes) / sizeof(StorageBlock), StorageBlock{});
+        storage_.assign((nodeBytes + packetBytes + sizeof(StorageBlock) - 1) / sizeof(StorageBlock), StorageBlock{});
         unsigned char* bytes = storage_.empty() ? nullptr : storage_.data()->bytes;
         if (bytes) {
             std::memcpy(bytes, nodes.data(), nodeBytes);
@@ -287,14 +302,10 @@ public:
     {
         // The tree is usually not in cache when a probe comes by: start
         // fetching the root and the first leaf while the boxes compare.
-        const char* first = reinterpret_cast<const char*>(nodes_ ? static_cast<const void*>(nodes_) : packets_);
-        if (first) {
-            __builtin_prefetch(first);
-            __builtin_prefetch(first + 64);
-            __builtin_prefetch(first + 128);
-            __builtin_prefetch(first + 192);
-            __builtin_prefetch(first + 256);
-        }
+        if (nodes_)
+            prefetchLines(nodes_, sizeof(WideNode));
+        else
+            prefetchLines(packets_, packetCount_ * sizeof(TrianglePacket));
         // Most models asked by a probe are nowhere near its segment: compare
         // boxes before any per-ray work.
         const CollisionBox reach = segmentBox(origin, direction, segmentMin, segmentMax);
@@ -403,8 +414,15 @@ private:
             bool stop = false;
             for (;;) {
                 const WideNode& node = nodes_[current];
-                Float4 order;
+                float order[BVH_WIDTH];
                 unsigned children = childrenNearSegment(ray, node, order);
+                for (unsigned rest = children; rest != 0; rest &= rest - 1) {
+                    const int k = __builtin_ctz(rest);
+                    if (node.count[k] == 0)
+                        prefetchLines(&nodes_[node.index[k]], sizeof(WideNode));
+                    else
+                        prefetchLines(&packets_[node.index[k]], node.count[k] * sizeof(TrianglePacket));
+                }
                 if (children != 0 && (children & (children - 1)) == 0) {
                     const int k = __builtin_ctz(children);
                     if (node.count[k] == 0) {
