@@ -22,6 +22,7 @@
 #include "game/level.h"
 #include "game/probes.h"
 #include "modding/data_file.h"
+#include "tests/level_fixture.h"
 
 #if ZEPHYRO_HAVE_EMBREE
 #include <embree3/rtcore.h>
@@ -236,111 +237,6 @@ LmfLevel shippedLevel()
     return file;
 }
 
-// A cheap hash of a lattice point, in [0, 1).
-float latticeNoise(int i, int j, uint32_t salt)
-{
-    uint32_t h = static_cast<uint32_t>(i) * 0x9E3779B1u ^ static_cast<uint32_t>(j) * 0x85EBCA77u ^ salt * 0xC2B2AE3Du;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    return static_cast<float>(h >> 8) * (1.0f / 16777216.0f);
-}
-
-ModelVertex denseVertex(float x, float y, float z)
-{
-    ModelVertex vertex = {};
-    vertex.position[0] = x;
-    vertex.position[1] = y;
-    vertex.position[2] = z;
-    vertex.normal[1] = 1.0f;
-    vertex.texCoord[0] = x * 0.05f;
-    vertex.texCoord[1] = z * 0.05f;
-    return vertex;
-}
-
-void addDenseTriangle(LmfMesh& mesh, uint16_t a, uint16_t b, uint16_t c)
-{
-    mesh.indices.push_back(a);
-    mesh.indices.push_back(b);
-    mesh.indices.push_back(c);
-}
-
-// 16 by 16 cells of rolling, steep ground on a jittered lattice of 8 by 8
-// quads a cell (shared with the neighbours, so the ground has no cracks),
-// each quad cut along a random diagonal; and in two cells of three a tilted
-// ledge, a closed slab with its underside over the ground.
-LmfLevel denseLevel()
-{
-    constexpr int CELLS = 16;
-    constexpr int QUADS = 8;
-    constexpr float STEP = CELL_SIZE / QUADS;
-    LmfLevel file;
-    file.layerCount = 2;
-    file.cellsX = CELLS;
-    file.cellsZ = CELLS;
-    file.originX = -400.0f;
-    file.originZ = -400.0f;
-    file.layerTexture[1] = 1;
-    file.meshes.resize(static_cast<size_t>(CELLS) * CELLS * 2);
-    auto lattice = [&](int i, int j) {
-        // Inner lattice points move by up to a third of a step.
-        const float jx = (i % (CELLS * QUADS) == 0) ? 0.0f : (latticeNoise(i, j, 1) - 0.5f) * STEP * 0.66f;
-        const float jz = (j % (CELLS * QUADS) == 0) ? 0.0f : (latticeNoise(i, j, 2) - 0.5f) * STEP * 0.66f;
-        const float x = file.originX + static_cast<float>(i) * STEP + jx;
-        const float z = file.originZ + static_cast<float>(j) * STEP + jz;
-        const float y = 18.0f * std::sin(x * 0.021f) * std::cos(z * 0.017f) + 7.0f * std::sin(x * 0.093f + z * 0.071f) +
-                        3.0f * latticeNoise(i, j, 3);
-        return denseVertex(x, y, z);
-    };
-    for (int row = 0; row < CELLS; ++row) {
-        for (int column = 0; column < CELLS; ++column) {
-            LmfMesh& ground = file.meshes[(static_cast<size_t>(row) * CELLS + column) * 2];
-            for (int j = 0; j <= QUADS; ++j)
-                for (int i = 0; i <= QUADS; ++i)
-                    ground.vertices.push_back(lattice(column * QUADS + i, row * QUADS + j));
-            for (int j = 0; j < QUADS; ++j) {
-                for (int i = 0; i < QUADS; ++i) {
-                    const auto at = [&](int di, int dj) { return static_cast<uint16_t>((j + dj) * (QUADS + 1) + i + di); };
-                    if (latticeNoise(column * QUADS + i, row * QUADS + j, 4) < 0.5f) {
-                        addDenseTriangle(ground, at(0, 0), at(0, 1), at(1, 0));
-                        addDenseTriangle(ground, at(1, 0), at(0, 1), at(1, 1));
-                    } else {
-                        addDenseTriangle(ground, at(0, 0), at(1, 1), at(1, 0));
-                        addDenseTriangle(ground, at(0, 0), at(0, 1), at(1, 1));
-                    }
-                }
-            }
-            if (latticeNoise(column, row, 5) < 0.33f)
-                continue;
-            // The ledge: a slab turned about y and tilted, 4 to 12 units
-            // over the ground at its centre.
-            LmfMesh& ledge = file.meshes[(static_cast<size_t>(row) * CELLS + column) * 2 + 1];
-            const float cx = file.originX + (static_cast<float>(column) + 0.25f + 0.5f * latticeNoise(column, row, 6)) * CELL_SIZE;
-            const float cz = file.originZ + (static_cast<float>(row) + 0.25f + 0.5f * latticeNoise(column, row, 7)) * CELL_SIZE;
-            const float half = 4.0f + 6.0f * latticeNoise(column, row, 8);
-            const float turn = 6.2831853f * latticeNoise(column, row, 9);
-            const float tilt = 0.6f * (latticeNoise(column, row, 10) - 0.5f);
-            const float base = 18.0f * std::sin(cx * 0.021f) * std::cos(cz * 0.017f) + 7.0f * std::sin(cx * 0.093f + cz * 0.071f) +
-                               4.0f + 8.0f * latticeNoise(column, row, 11);
-            for (int k = 0; k < 8; ++k) {
-                const float u = (k & 1) ? half : -half;
-                const float v = (k & 2) ? half * 0.7f : -half * 0.7f;
-                const float x = cx + u * std::cos(turn) - v * std::sin(turn);
-                const float z = cz + u * std::sin(turn) + v * std::cos(turn);
-                ledge.vertices.push_back(denseVertex(x, base + u * tilt + ((k & 4) ? 1.5f : 0.0f), z));
-            }
-            // Bottom (0 1 2 3), top (4 5 6 7), then the four sides.
-            static constexpr uint16_t FACES[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
-                                                     {1, 5, 7, 3}, {3, 7, 6, 2}, {2, 6, 4, 0}};
-            for (const auto& face : FACES) {
-                addDenseTriangle(ledge, face[0], face[1], face[2]);
-                addDenseTriangle(ledge, face[0], face[2], face[3]);
-            }
-        }
-    }
-    return file;
-}
-
 World makeWorld(const LmfLevel& file, const char* name)
 {
     World world;
@@ -521,7 +417,7 @@ void activate(World& world)
 World& world(const benchmark::State& state)
 {
     static World shipped = makeWorld(shippedLevel(), "shipped");
-    static World dense = makeWorld(denseLevel(), "dense");
+    static World dense = makeWorld(denseLevel(16), "dense");
     World& chosen = state.range(1) ? dense : shipped;
     activate(chosen);
     return chosen;
