@@ -29,7 +29,8 @@
 #include "assets/image_decode.h"
 #include "assets/png_write.h"
 #include "assets/tmf.h"
-#include "game/matrix.h"
+#include "game/animation.h"
+#include "game/model.h"
 
 
 namespace {
@@ -86,61 +87,19 @@ void sample(const Texture& texture, float u, float v, float out[4])
         out[i] = static_cast<float>(p[i]) / 255.0f;
 }
 
-// Poses the model with key frame k: the hierarchy walk of the game, without
-// blending.
-void pose(TmfModel& model, const AniFile& ani, int k)
+// Poses the model with key frame k as the game poses its character, without
+// blending. False (the fault printed) when the animation does not fit the
+// model.
+bool pose(TmfModel& model, const AniFile& ani, int k, const std::string& aniPath)
 {
-    const TmfModel rest = model;
-    std::vector<Matrix> rotation(ani.groups.size());
-    std::vector<Matrix> poseMatrix(ani.groups.size());
-    for (size_t g = 0; g < ani.groups.size(); ++g) {
-        const AniGroup& group = ani.groups[g];
-        const float ax = aniAngleRadians(group.angles[static_cast<size_t>(k) * 3]);
-        const float ay = aniAngleRadians(group.angles[static_cast<size_t>(k) * 3 + 1]);
-        const float az = aniAngleRadians(group.angles[static_cast<size_t>(k) * 3 + 2]);
-        setIdentity(rotation[g]);
-        buildRotationX(ax);
-        multiplyMatrix(rotation[g], workMatrix);
-        buildRotationY(ay);
-        multiplyMatrix(rotation[g], workMatrix);
-        buildRotationZ(az);
-        multiplyMatrix(rotation[g], workMatrix);
-        setIdentity(poseMatrix[g]);
-        buildTranslation(-group.pivot[0], -group.pivot[1], -group.pivot[2]);
-        multiplyMatrix(poseMatrix[g], workMatrix);
-        multiplyMatrix(poseMatrix[g], rotation[g]);
-        buildTranslation(group.pivot[0], group.pivot[1], group.pivot[2]);
-        multiplyMatrix(poseMatrix[g], workMatrix);
-    }
-    const auto apply = [&](size_t g, const Matrix& w, const Matrix& r) {
-        for (uint16_t i : ani.groups[g].vertexIndices) {
-            const ModelVertex& from = rest.vertices[i];
-            ModelVertex& to = model.vertices[i];
-            const Float3 p = transformPoint(w, {from.position[0], from.position[1], from.position[2]});
-            const Float3 n = transformDirection(r, {from.normal[0], from.normal[1], from.normal[2]});
-            to.position[0] = p.x, to.position[1] = p.y, to.position[2] = p.z;
-            to.normal[0] = n.x, to.normal[1] = n.y, to.normal[2] = n.z;
-        }
-    };
-    bool chain = false;
-    const std::vector<uint8_t>& h = ani.hierarchy;
-    for (size_t i = 0; i < h.size(); ++i) {
-        if (h[i] > 253) {
-            chain = h[i] == HIERARCHY_CHAIN;
-            continue;
-        }
-        if (!chain) {
-            apply(h[i], poseMatrix[h[i]], rotation[h[i]]);
-            continue;
-        }
-        Matrix w = identityMatrix;
-        Matrix r = identityMatrix;
-        for (size_t j = i; j < h.size() && h[j] <= 253; ++j) {
-            multiplyMatrix(w, poseMatrix[h[j]]);
-            multiplyMatrix(r, rotation[h[j]]);
-        }
-        apply(h[i], w, r);
-    }
+    characterRestModel.vertices = model.vertices;
+    characterRestModel.vertexCount = static_cast<uint16_t>(model.vertices.size());
+    characterPosedModel = characterRestModel;
+    if (!useAnimationFile(ani, aniPath.c_str()))
+        return false;
+    poseKeyFrame(k);
+    model.vertices = characterPosedModel.vertices;
+    return true;
 }
 
 struct Canvas {
@@ -307,8 +266,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
-        resetMatrixState();
-        pose(model, ani, frame);
+        if (!pose(model, ani, frame, aniPath))
+            return 1;
     }
 
     Texture texture;
