@@ -17,6 +17,7 @@
 #include "modding/mods.h"
 #include "render/scene.h"
 #include "render/texture.h"
+#include "render/texture_prefetch.h"
 #include "title/title_screen.h"
 
 bool isRunning = false;
@@ -140,14 +141,20 @@ int startApplication()
     markStartupPhase("settings, controls, mods");
     isWindowed = !fullScreen;
 
+    // The mod lookup is settled: the textures can be decoded while the
+    // window and its context are made.
+    prefetchStartupTextures();
     if (!createWindow()) {
+        stopTexturePrefetch();
         // Without a context the loaders' GL calls would have nothing to act
         // on, so they are skipped; shutdown still writes the settings.
         std::fprintf(stderr, "Could not create the window or its OpenGL context: %s\n", SDL_GetError());
         isRunning = false;
         return EXIT_WINDOW_FAILED;
     }
-    if (!loadStartupData()) {
+    const bool loaded = loadStartupData();
+    stopTexturePrefetch();
+    if (!loaded) {
         isRunning = false;
         return EXIT_DATA_ERROR;
     }

@@ -5,6 +5,8 @@
 
 #include "assets/image_decode.h"
 #include "modding/data_file.h"
+#include "game/startup_list.h"
+#include "render/texture_prefetch.h"
 #include "render/texture_upload.h"
 
 TextureSlot textures[TEXTURE_SLOTS];
@@ -17,6 +19,7 @@ const char* const LEVEL_TEXTURE_NAMES[LEVEL_TEXTURE_SLOTS] = {
     "Data/Levels/TestZone/Lev07.png", "Data/Levels/TestZone/Lev08.png", "Data/Levels/TestZone/Lev09.png",
     "Data/Levels/TestZone/Lev10.png",
 };
+const char* const MENU_TEXT_NAME = "Data/Title/MText.png";
 }
 
 void loadTexture(TextureSlot& slot, const char* name, bool mipmaps)
@@ -26,7 +29,7 @@ void loadTexture(TextureSlot& slot, const char* name, bool mipmaps)
     if (!readDataFile(name, bytes, error))
         return;
     RgbaImage image;
-    if (!decodeRgbaImage(bytes.data(), bytes.size(), image))
+    if (!takePrefetchedImage(name, bytes, image) && !decodeRgbaImage(bytes.data(), bytes.size(), image))
         return;
 
     // Only a successful decode replaces the slot, and the texture it held is
@@ -49,7 +52,7 @@ void releaseTexture(TextureSlot& slot)
 
 void loadMenuTextTexture()
 {
-    loadTexture(textures[TEX_MENU_TEXT], "Data/Title/MText.png", false);
+    loadTexture(textures[TEX_MENU_TEXT], MENU_TEXT_NAME, false);
     if (!textures[TEX_MENU_TEXT])
         return;
     // The value-mark glyph's cell lies past the bottom edge of the font
@@ -62,6 +65,21 @@ void loadLevelTextures()
 {
     for (int i = 0; i < LEVEL_TEXTURES_LOADED; ++i)
         loadTexture(levelTextures[i], LEVEL_TEXTURE_NAMES[i], true);
+}
+
+void prefetchStartupTextures()
+{
+    std::vector<std::string> names;
+    int count = 0;
+    const StartupLoad* loads = startupLoads(count);
+    for (int i = 0; i < count; ++i) {
+        if (loads[i].kind == StartupLoadKind::Texture)
+            names.push_back(loads[i].name);
+    }
+    for (int i = 0; i < LEVEL_TEXTURES_LOADED; ++i)
+        names.push_back(LEVEL_TEXTURE_NAMES[i]);
+    names.push_back(MENU_TEXT_NAME);
+    startTexturePrefetch(std::move(names));
 }
 
 void resetTextureSlots()

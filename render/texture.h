@@ -34,6 +34,10 @@ void loadTexture(TextureSlot& slot, const char* name, bool mipmaps);
 void releaseTexture(TextureSlot& slot);
 void loadMenuTextTexture();
 void loadLevelTextures();
+// Starts decoding, on a second thread, every PNG file the start-up loads (its
+// list's, the level's and the menu font), so that the loads above find them
+// decoded (render/texture_prefetch.h); stopTexturePrefetch ends it.
+void prefetchStartupTextures();
 
 // Empties every slot without calling OpenGL: for tests, once the context that
 // owned the texture names is gone.

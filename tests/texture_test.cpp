@@ -7,6 +7,7 @@
 #include "render/gl.h"
 #include "render/gl_state.h"
 #include "render/texture.h"
+#include "render/texture_prefetch.h"
 #include "tests/gl_context.h"
 #include "tests/temp_data_dir.h"
 
@@ -289,4 +290,54 @@ TEST_F(TextureTest, TheStartUpListLoadsTheFourSceneTexturesFirst)
         loaded += slot ? 1 : 0;
     EXPECT_EQ(loaded, 4);
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+// The decode ahead of the loads hands over an image only for the bytes it
+// was decoded from, once; anything else leaves the load to decode itself.
+TEST(TexturePrefetch, HandsOverOnlyWhatWasDecodedFromTheSameBytes)
+{
+    TempDataDir data;
+    const std::vector<uint8_t> shaded = solidPng(4, 2, 7);
+    const std::vector<uint8_t> garbage = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
+    data.write("Data/Test/Shaded.png", shaded);
+    data.write("Data/Test/Garbage.png", garbage);
+    const std::vector<std::string> names = {"Data/Test/Shaded.png", "Data/Test/Garbage.png", "Data/Test/Missing.png"};
+
+    RgbaImage image;
+    startTexturePrefetch(names);
+    EXPECT_FALSE(takePrefetchedImage("Data/Test/Unlisted.png", shaded, image));
+    ASSERT_TRUE(takePrefetchedImage("Data/Test/Shaded.png", shaded, image));
+    EXPECT_EQ(image.width, 4);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(image.pixels, std::vector<uint8_t>(4 * 2 * 4, 7));
+    EXPECT_FALSE(takePrefetchedImage("Data/Test/Shaded.png", shaded, image)) << "handed over twice";
+    EXPECT_FALSE(takePrefetchedImage("Data/Test/Garbage.png", garbage, image));
+    EXPECT_FALSE(takePrefetchedImage("Data/Test/Missing.png", {}, image));
+    stopTexturePrefetch();
+
+    // The file changed between the decode and the load's own read.
+    startTexturePrefetch(names);
+    image = RgbaImage{};
+    EXPECT_FALSE(takePrefetchedImage("Data/Test/Shaded.png", solidPng(4, 2, 8), image));
+    EXPECT_TRUE(image.pixels.empty());
+    stopTexturePrefetch();
+
+    startTexturePrefetch(names);
+    stopTexturePrefetch();
+    EXPECT_FALSE(takePrefetchedImage("Data/Test/Shaded.png", shaded, image)) << "nothing is prefetching";
+}
+
+// A load shows the bytes it read itself, whatever the second thread saw.
+TEST_F(TextureTest, APrefetchedTextureLoadsAsTheFileReads)
+{
+    data_.write("Data/Test/Tiles.png", solidPng(2, 2, 40));
+    startTexturePrefetch({"Data/Test/Tiles.png"});
+    // Rewritten while the decode may be under way.
+    data_.write("Data/Test/Tiles.png", solidPng(2, 2, 41));
+    TextureSlot slot;
+    loadTexture(slot, "Data/Test/Tiles.png", false);
+    stopTexturePrefetch();
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(readTexels(*slot)[0], 41);
+    releaseTexture(slot);
 }
