@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "render/texture.h"
 #include "render/gl_state.h"
+#include "render/model_buffers.h"
 
 #include <cstdint>
 
@@ -97,6 +98,7 @@ void shutdownVideo()
     for (int slot : RELEASE_ORDER)
         releaseTexture(textures[slot]);
     if (glContext) {
+        releaseModelBuffers();
         SDL_GL_DestroyContext(glContext);
         glContext = nullptr;
     }
