@@ -86,6 +86,14 @@ void buildGroupMatrices(int group, float angleX, float angleY, float angleZ)
     groupPose[group] = objectMatrix;
 }
 
+void buildKeyFrameMatrices(int keyFrame)
+{
+    for (int g = 0; g < MAX_ANIM_GROUPS; ++g) {
+        const VertexGroup& group = characterAnimation.groups[g];
+        buildGroupMatrices(g, group.rotX[keyFrame], group.rotY[keyFrame], group.rotZ[keyFrame]);
+    }
+}
+
 size_t hierarchySize()
 {
     return std::min<size_t>(characterAnimation.hierarchyLength, characterAnimation.hierarchy.size());
@@ -210,6 +218,12 @@ bool loadAnimation(const char* name)
         reportDataError(error);
         return false;
     }
+    return useAnimationFile(file, name);
+}
+
+bool useAnimationFile(const AniFile& file, const char* name)
+{
+    clearRecord();
     if (!checkVertexIndices(file, name)) {
         return false;
     }
@@ -228,11 +242,14 @@ void startCharacterPlayback()
 
 void prepareAnimation()
 {
-    for (int g = 0; g < MAX_ANIM_GROUPS; ++g) {
-        const VertexGroup& group = characterAnimation.groups[g];
-        buildGroupMatrices(g, group.rotX[PREPARE_KEYFRAME], group.rotY[PREPARE_KEYFRAME], group.rotZ[PREPARE_KEYFRAME]);
-    }
+    buildKeyFrameMatrices(PREPARE_KEYFRAME);
     walkHierarchy(true);
+}
+
+void poseKeyFrame(int keyFrame)
+{
+    buildKeyFrameMatrices(std::clamp(keyFrame, 0, MAX_KEYFRAMES - 1));
+    walkHierarchy(false);
 }
 
 void stepAnimation()

@@ -46,10 +46,16 @@ extern float rollSpin;
 // Reads the .ani file; a missing or malformed one (including a vertex index
 // outside characterRestModel) reports the file and the fault and returns false.
 bool loadAnimation(const char* name);
+// The same for a file already read (tools): `name` is the file named in a
+// fault report.
+bool useAnimationFile(const AniFile& file, const char* name);
 void prepareAnimation();
 // Playback from the start clip's first frame, no blend under way.
 void startCharacterPlayback();
 void stepAnimation();
+// characterPosedModel in one key frame of every group, the whole hierarchy
+// walked, nothing blended (the model preview tool).
+void poseKeyFrame(int keyFrame);
 void setAnimation(uint8_t clip);
 void poseGroupPositions(int group, const Matrix& w);
 void poseGroupNormals(int group, const Matrix& w);

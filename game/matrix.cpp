@@ -3,12 +3,8 @@
 #include <cmath>
 
 namespace {
-float dot(Float3 a, Float3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Float3 subtract(Float3 a, Float3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Float3 scale(Float3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
 // Divided, not multiplied by a reciprocal: the two differ in the last bit.
 Float3 divide(Float3 a, float d) { return {a.x / d, a.y / d, a.z / d}; }
-float length(Float3 a) { return std::sqrt(dot(a, a)); }
 }
 
 // Identity from the start, so that transforms built before initGraphics (and
@@ -126,19 +122,19 @@ void buildPerspective(Matrix& out, float fieldOfView, float horizontalScale, flo
 
 void buildLookAt(Matrix& out, Float3 eye, Float3 target, Float3 up)
 {
-    const Float3 toTarget = subtract(target, eye);
+    const Float3 toTarget = target - eye;
     const Float3 f = divide(toTarget, length(toTarget));
 
     // An up vector along the view direction leaves nothing after removing its
     // f part; fall back to world y, then to world z.
-    Float3 u = subtract(up, scale(f, dot(f, up)));
+    Float3 u = up - f * dot(f, up);
     if (length(u) < 1e-8f) {
-        u = subtract(Float3{0.0f, 1.0f, 0.0f}, scale(f, f.y));
+        u = Float3{0.0f, 1.0f, 0.0f} - f * f.y;
         if (length(u) < 1e-8f)
-            u = subtract(Float3{0.0f, 0.0f, 1.0f}, scale(f, f.z));
+            u = Float3{0.0f, 0.0f, 1.0f} - f * f.z;
     }
     u = divide(u, length(u));
-    const Float3 s = {u.y * f.z - u.z * f.y, u.z * f.x - u.x * f.z, u.x * f.y - u.y * f.x};
+    const Float3 s = cross(u, f);
 
     out = identityMatrix;
     out.m[0] = s.x;

@@ -5,11 +5,7 @@
 
 #include <cstdint>
 
-struct Float3 {
-    float x;
-    float y;
-    float z;
-};
+#include "assets/float3.h"
 
 struct Matrix {
     float m[16];

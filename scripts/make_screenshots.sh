@@ -5,6 +5,7 @@
 # pictures before committing them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/scratch_run.sh
 
 if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
   echo "Usage: bash scripts/make_screenshots.sh"
@@ -32,15 +33,8 @@ SHOTS=(
 LAST_FRAME=1301
 EVERY=5
 
-if [ -f build/build.ninja ]; then
-  cmake --build build -j2 --target zephyro demo_replay
-else
-  bash scripts/build.sh
-fi
-
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/zephyro_shots.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-ln -s "$ROOT/build/run/Data" "$scratch/Data"
+build_game demo_replay
+make_scratch_run zephyro_shots
 
 echo "Playing the demo headless up to frame step $LAST_FRAME..."
 (cd "$scratch" && "$ROOT/build/run/zephyro" --headless --replay Data/Demo.replay \

@@ -6,6 +6,7 @@
 # changes the generated data: the DemoReplay tests fail until it is re-run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/scratch_run.sh
 
 if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
   echo "Usage: bash scripts/record_demo.sh"
@@ -22,17 +23,9 @@ ROOT=$PWD
 ROUTE=$ROOT/tools/demo/route.replay
 DEMO=$ROOT/tools/demo/Demo.replay
 
-if [ -f build/build.ninja ]; then
-  cmake --build build -j2 --target zephyro game_data
-else
-  bash scripts/build.sh
-fi
-
-# A scratch run folder with only the generated data: no settings.ini and no
-# mods of whoever runs this, so the digest is that of the shipped data alone.
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/zephyro_demo.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-ln -s "$ROOT/build/run/Data" "$scratch/Data"
+build_game game_data
+# Only the generated data, so the digest is that of the shipped data alone.
+make_scratch_run zephyro_demo
 
 echo "Playing $ROUTE headless (about 2400 frame steps; a minute or so)..."
 (cd "$scratch" && "$ROOT/build/run/zephyro" --headless --replay "$ROUTE" --record demo.replay)

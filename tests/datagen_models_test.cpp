@@ -40,16 +40,8 @@ AniFile loadCharacterAnimation()
     return ani;
 }
 
-struct V3 {
-    float x, y, z;
-};
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 cross(V3 e, V3 f) { return {e.y * f.z - e.z * f.y, e.z * f.x - e.x * f.z, e.x * f.y - e.y * f.x}; }
-float dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float length(V3 a) { return std::sqrt(dot(a, a)); }
-V3 position(const ModelVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
-V3 normal(const ModelVertex& v) { return {v.normal[0], v.normal[1], v.normal[2]}; }
+Float3 position(const ModelVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
+Float3 normal(const ModelVertex& v) { return {v.normal[0], v.normal[1], v.normal[2]}; }
 
 PngImage loadRgba(const std::string& name)
 {
@@ -102,9 +94,9 @@ public:
         return found;
     }
 
-    std::vector<V3> positions(const TmfModel& rest) const
+    std::vector<Float3> positions(const TmfModel& rest) const
     {
-        std::vector<V3> out;
+        std::vector<Float3> out;
         for (const ModelVertex& v : rest.vertices)
             out.push_back(position(v));
         for (size_t g = 0; g < ani_.groups.size(); ++g) {
@@ -143,7 +135,7 @@ TEST(GeneratedModels, ClosedModelsFaceOutwardWithUnitNormals)
             const ModelVertex& a = model.vertices[model.indices[t]];
             const ModelVertex& b = model.vertices[model.indices[t + 1]];
             const ModelVertex& c = model.vertices[model.indices[t + 2]];
-            const V3 n = cross(position(b) - position(a), position(c) - position(a));
+            const Float3 n = cross(position(b) - position(a), position(c) - position(a));
             againstNormals += dot(n, normal(a) + normal(b) + normal(c)) <= 0.0f;
             volume += dot(position(a), cross(position(b), position(c))) / 6.0;
         }
@@ -165,10 +157,10 @@ TEST(GeneratedModels, SkyDomeIsSeenFromInsideAndClosesRoundTheCamera)
     double area = 0.0;
     size_t outward = 0;
     for (size_t t = 0; t < dome.indices.size(); t += 3) {
-        const V3 a = position(dome.vertices[dome.indices[t]]);
-        const V3 b = position(dome.vertices[dome.indices[t + 1]]);
-        const V3 c = position(dome.vertices[dome.indices[t + 2]]);
-        const V3 n = cross(b - a, c - a);
+        const Float3 a = position(dome.vertices[dome.indices[t]]);
+        const Float3 b = position(dome.vertices[dome.indices[t + 1]]);
+        const Float3 c = position(dome.vertices[dome.indices[t + 2]]);
+        const Float3 n = cross(b - a, c - a);
         outward += dot(n, a + b + c) >= 0.0f;
         area += length(n) * 0.5;
     }
@@ -185,15 +177,15 @@ TEST(GeneratedModels, LogoFacesTheTitleCameraInTheUpperScreen)
     buildPerspective(projection, 0.7853982f, 240.0f / 320.0f, 1.0f, 1000.0f);
     // At rest the title draws the logo 23 units ahead of a camera at the origin.
     const auto toScreen = [&](const ModelVertex& v) {
-        const V3 p{v.position[0], v.position[1], v.position[2] + 23.0f};
+        const Float3 p{v.position[0], v.position[1], v.position[2] + 23.0f};
         const float* m = projection.m;
         const float w = p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15];
-        return V3{(p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12]) / w, (p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13]) / w,
+        return Float3{(p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12]) / w, (p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13]) / w,
                   0.0f};
     };
     float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
     for (const ModelVertex& v : logo.vertices) {
-        const V3 s = toScreen(v);
+        const Float3 s = toScreen(v);
         left = std::min(left, s.x), right = std::max(right, s.x);
         bottom = std::min(bottom, s.y), top = std::max(top, s.y);
     }
@@ -210,9 +202,9 @@ TEST(GeneratedModels, LogoFacesTheTitleCameraInTheUpperScreen)
     size_t culledFronts = 0;
     for (size_t t = 0; t < logo.indices.size(); t += 3) {
         const ModelVertex& a = logo.vertices[logo.indices[t]];
-        const V3 sa = toScreen(a);
-        const V3 sb = toScreen(logo.vertices[logo.indices[t + 1]]);
-        const V3 sc = toScreen(logo.vertices[logo.indices[t + 2]]);
+        const Float3 sa = toScreen(a);
+        const Float3 sb = toScreen(logo.vertices[logo.indices[t + 1]]);
+        const Float3 sc = toScreen(logo.vertices[logo.indices[t + 2]]);
         const float signedArea = ((sb.x - sa.x) * (sc.y - sa.y) - (sc.x - sa.x) * (sb.y - sa.y)) * 0.5f;
         if (signedArea < 0.0f)
             seenArea -= signedArea;
@@ -311,7 +303,7 @@ TEST(GeneratedCharacter, LimbsStayJoinedInEveryPlayedFrame)
                 const Float3 joint{ani.groups[c].pivot[0], ani.groups[c].pivot[1], ani.groups[c].pivot[2]};
                 const Float3 a = transformPoint(childMatrix, joint);
                 const Float3 b = transformPoint(parentMatrix, joint);
-                EXPECT_LT(length(V3{a.x - b.x, a.y - b.y, a.z - b.z}), 1e-3f)
+                EXPECT_LT(length(a - b), 1e-3f)
                     << child << " comes off " << parent << " in key frame " << frame << " of " << clip.name;
             }
         }
@@ -324,7 +316,7 @@ TEST(GeneratedCharacter, CurledFigureSpinsInsideTheBall)
     const TmfModel ball = loadModel("Characters/Ball.tmf");
     const AniFile ani = loadCharacterAnimation();
     // The ball is drawn round the point 3.8 above the feet.
-    const V3 centre{0.0f, 3.8f, 0.0f};
+    const Float3 centre{0.0f, 3.8f, 0.0f};
     float ballRadius = 1e9f;
     for (const ModelVertex& v : ball.vertices)
         ballRadius = std::min(ballRadius, length(position(v) - centre));
@@ -337,10 +329,10 @@ TEST(GeneratedCharacter, CurledFigureSpinsInsideTheBall)
     ASSERT_GT(ani.clips.size(), 4u);
     resetMatrixState();
     for (uint16_t frame : ani.clips[4].frames) {
-        const std::vector<V3> points = Posed(ani, frame).positions(kivra);
+        const std::vector<Float3> points = Posed(ani, frame).positions(kivra);
         float farthest = 0.0f;
-        for (const V3& p : points)
-            farthest = std::max(farthest, length(p - V3{0.0f, 5.4f, 0.0f}));
+        for (const Float3& p : points)
+            farthest = std::max(farthest, length(p - Float3{0.0f, 5.4f, 0.0f}));
         EXPECT_LT(farthest, ballRadius - 0.2f) << "key frame " << frame;
     }
 }

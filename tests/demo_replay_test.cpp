@@ -18,6 +18,7 @@
 #include "app/settings.h"
 #include "assets/file_bytes.h"
 #include "assets/replay_file.h"
+#include "tests/replay_lines.h"
 #include "game/objects.h"
 
 namespace {
@@ -42,16 +43,6 @@ Replay readReplayFile(const std::string& path)
     EXPECT_TRUE(readFileBytes(path, bytes, error)) << error;
     EXPECT_TRUE(readReplay(bytes.data(), bytes.size(), path.c_str(), replay, error)) << error;
     return replay;
-}
-
-std::vector<std::string> frameLines(const Replay& replay)
-{
-    std::vector<std::string> lines;
-    for (const ReplayRun& run : replay.runs) {
-        for (uint32_t i = 0; i < run.count; i++)
-            lines.push_back(formatReplayFrame(run.frame));
-    }
-    return lines;
 }
 
 std::vector<std::vector<std::string>> readCsv(const std::string& path)

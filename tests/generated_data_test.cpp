@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/float3.h"
 #include "assets/lmf.h"
 #include "assets/mdf.h"
 
@@ -21,13 +22,7 @@ const std::string& DATA_DIR = GENERATED_DATA_DIR;
 
 bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
-struct V3 {
-    float x, y, z;
-};
-V3 sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 cross(V3 e, V3 f) { return {e.y * f.z - e.z * f.y, e.z * f.x - e.x * f.z, e.x * f.y - e.y * f.x}; }
-float dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 position(const ModelVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
+Float3 position(const ModelVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
 
 class GeneratedLevel : public ::testing::Test {
 protected:
@@ -55,10 +50,10 @@ protected:
         for (int layer = 0; layer < level.layerCount; ++layer) {
             const LmfMesh& mesh = level.meshes[(static_cast<size_t>(row) * level.cellsX + column) * level.layerCount + layer];
             for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-                const V3 a = position(mesh.vertices[mesh.indices[t]]);
-                const V3 b = position(mesh.vertices[mesh.indices[t + 1]]);
-                const V3 c = position(mesh.vertices[mesh.indices[t + 2]]);
-                const V3 n = cross(sub(b, a), sub(c, a));
+                const Float3 a = position(mesh.vertices[mesh.indices[t]]);
+                const Float3 b = position(mesh.vertices[mesh.indices[t + 1]]);
+                const Float3 c = position(mesh.vertices[mesh.indices[t + 2]]);
+                const Float3 n = cross(b - a, c - a);
                 if (std::fabs(n.y) < 1e-6f)
                     continue;
                 // Barycentric test in the xz plane, then the plane's height.
@@ -129,8 +124,8 @@ TEST_F(GeneratedLevel, TrianglesLieInTheirCellsAndFaceTheirNormals)
                 }
                 for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
                     const ModelVertex& a = mesh.vertices[mesh.indices[t]];
-                    const V3 n = cross(sub(position(mesh.vertices[mesh.indices[t + 1]]), position(a)),
-                                       sub(position(mesh.vertices[mesh.indices[t + 2]]), position(a)));
+                    const Float3 n = cross(position(mesh.vertices[mesh.indices[t + 1]]) - position(a),
+                                         position(mesh.vertices[mesh.indices[t + 2]]) - position(a));
                     ASSERT_GT(dot(n, n), 1e-10f) << "degenerate triangle in row " << row << " column " << column;
                     // The visible side, which the cross product picks, is the
                     // side the stored normal lights.

@@ -5,23 +5,13 @@
 #include <string>
 
 #include "assets/replay_file.h"
+#include "tests/replay_lines.h"
 
 namespace {
 
 bool parse(const std::string& text, Replay& replay, std::string& error)
 {
     return readReplay(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "run.replay", replay, error);
-}
-
-// Every frame step of the file, as its written line.
-std::vector<std::string> frameLines(const Replay& replay)
-{
-    std::vector<std::string> lines;
-    for (const ReplayRun& run : replay.runs) {
-        for (uint32_t i = 0; i < run.count; i++)
-            lines.push_back(formatReplayFrame(run.frame));
-    }
-    return lines;
 }
 
 TEST(ReplayFile, HandWrittenFileGivesOneFrameStepPerLineAndRepeats)

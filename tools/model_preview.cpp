@@ -29,32 +29,19 @@
 #include "assets/image_decode.h"
 #include "assets/png_write.h"
 #include "assets/tmf.h"
-#include "game/matrix.h"
+#include "game/animation.h"
+#include "game/model.h"
 
 
 namespace {
 
-struct V3 {
-    float x, y, z;
-};
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator*(V3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-float dotOf(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 crossOf(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-V3 unit(V3 a)
-{
-    const float l = std::sqrt(dotOf(a, a));
-    return l > 0.0f ? a * (1.0f / l) : a;
-}
-
 struct View {
     std::string name;
-    V3 forward;
-    V3 up;
+    Float3 forward;
+    Float3 up;
     bool inside = false; // camera at the model's centre looking along forward
     bool game = false;   // the game's projection from the origin
-    V3 offset{0, 0, 0};
+    Float3 offset{0, 0, 0};
 };
 
 bool viewNamed(const std::string& name, View& view)
@@ -100,61 +87,19 @@ void sample(const Texture& texture, float u, float v, float out[4])
         out[i] = static_cast<float>(p[i]) / 255.0f;
 }
 
-// Poses the model with key frame k: the hierarchy walk of the game, without
-// blending.
-void pose(TmfModel& model, const AniFile& ani, int k)
+// Poses the model with key frame k as the game poses its character, without
+// blending. False (the fault printed) when the animation does not fit the
+// model.
+bool pose(TmfModel& model, const AniFile& ani, int k, const std::string& aniPath)
 {
-    const TmfModel rest = model;
-    std::vector<Matrix> rotation(ani.groups.size());
-    std::vector<Matrix> poseMatrix(ani.groups.size());
-    for (size_t g = 0; g < ani.groups.size(); ++g) {
-        const AniGroup& group = ani.groups[g];
-        const float ax = aniAngleRadians(group.angles[static_cast<size_t>(k) * 3]);
-        const float ay = aniAngleRadians(group.angles[static_cast<size_t>(k) * 3 + 1]);
-        const float az = aniAngleRadians(group.angles[static_cast<size_t>(k) * 3 + 2]);
-        setIdentity(rotation[g]);
-        buildRotationX(ax);
-        multiplyMatrix(rotation[g], workMatrix);
-        buildRotationY(ay);
-        multiplyMatrix(rotation[g], workMatrix);
-        buildRotationZ(az);
-        multiplyMatrix(rotation[g], workMatrix);
-        setIdentity(poseMatrix[g]);
-        buildTranslation(-group.pivot[0], -group.pivot[1], -group.pivot[2]);
-        multiplyMatrix(poseMatrix[g], workMatrix);
-        multiplyMatrix(poseMatrix[g], rotation[g]);
-        buildTranslation(group.pivot[0], group.pivot[1], group.pivot[2]);
-        multiplyMatrix(poseMatrix[g], workMatrix);
-    }
-    const auto apply = [&](size_t g, const Matrix& w, const Matrix& r) {
-        for (uint16_t i : ani.groups[g].vertexIndices) {
-            const ModelVertex& from = rest.vertices[i];
-            ModelVertex& to = model.vertices[i];
-            const Float3 p = transformPoint(w, {from.position[0], from.position[1], from.position[2]});
-            const Float3 n = transformDirection(r, {from.normal[0], from.normal[1], from.normal[2]});
-            to.position[0] = p.x, to.position[1] = p.y, to.position[2] = p.z;
-            to.normal[0] = n.x, to.normal[1] = n.y, to.normal[2] = n.z;
-        }
-    };
-    bool chain = false;
-    const std::vector<uint8_t>& h = ani.hierarchy;
-    for (size_t i = 0; i < h.size(); ++i) {
-        if (h[i] > 253) {
-            chain = h[i] == HIERARCHY_CHAIN;
-            continue;
-        }
-        if (!chain) {
-            apply(h[i], poseMatrix[h[i]], rotation[h[i]]);
-            continue;
-        }
-        Matrix w = identityMatrix;
-        Matrix r = identityMatrix;
-        for (size_t j = i; j < h.size() && h[j] <= 253; ++j) {
-            multiplyMatrix(w, poseMatrix[h[j]]);
-            multiplyMatrix(r, rotation[h[j]]);
-        }
-        apply(h[i], w, r);
-    }
+    characterRestModel.vertices = model.vertices;
+    characterRestModel.vertexCount = static_cast<uint16_t>(model.vertices.size());
+    characterPosedModel = characterRestModel;
+    if (!useAnimationFile(ani, aniPath.c_str()))
+        return false;
+    poseKeyFrame(k);
+    model.vertices = characterPosedModel.vertices;
+    return true;
 }
 
 struct Canvas {
@@ -165,12 +110,12 @@ struct Canvas {
 };
 
 void render(Canvas& canvas, int originX, int size, int height, const TmfModel& model, const Texture& texture, const View& view,
-            bool reflect, V3 centre, float scale)
+            bool reflect, Float3 centre, float scale)
 {
-    const V3 forward = unit(view.forward);
-    const V3 up = unit(view.up);
-    const V3 right = crossOf(up, forward);
-    const V3 toLight = unit(up * 0.9f - forward * 0.1f);
+    const Float3 forward = normalize(view.forward);
+    const Float3 up = normalize(view.up);
+    const Float3 right = cross(up, forward);
+    const Float3 toLight = normalize(up * 0.9f - forward * 0.1f);
     const float half = static_cast<float>(size) * 0.5f;
     const float halfHeight = static_cast<float>(height) * 0.5f;
 
@@ -181,19 +126,19 @@ void render(Canvas& canvas, int originX, int size, int height, const TmfModel& m
     std::vector<Projected> projected(model.vertices.size());
     for (size_t i = 0; i < model.vertices.size(); ++i) {
         const ModelVertex& v = model.vertices[i];
-        const V3 p = V3{v.position[0], v.position[1], v.position[2]} - centre;
-        const float d = dotOf(p, forward);
+        const Float3 p = Float3{v.position[0], v.position[1], v.position[2]} - centre;
+        const float d = dot(p, forward);
         if (view.game) {
             // The game's perspective: x scaled by 1.81066, y by 2.41421, w = z + 1.
-            const V3 q = V3{v.position[0], v.position[1], v.position[2]} + view.offset;
+            const Float3 q = Float3{v.position[0], v.position[1], v.position[2]} + view.offset;
             const float w = q.z + 1.0f;
             projected[i] = {half + 1.81066f * q.x / w * half, halfHeight - 2.41421f * q.y / w * halfHeight, q.z,
                             q.z > 1.0f};
         } else if (view.inside) {
             // A wide perspective from the centre, for domes.
-            projected[i] = {half + dotOf(p, right) / d * half, half - dotOf(p, up) / d * half, d, d > 0.1f};
+            projected[i] = {half + dot(p, right) / d * half, half - dot(p, up) / d * half, d, d > 0.1f};
         } else {
-            projected[i] = {half + dotOf(p, right) * scale, half - dotOf(p, up) * scale, d, true};
+            projected[i] = {half + dot(p, right) * scale, half - dot(p, up) * scale, d, true};
         }
     }
     for (size_t t = 0; t + 2 < model.indices.size(); t += 3) {
@@ -231,27 +176,27 @@ void render(Canvas& canvas, int originX, int size, int height, const TmfModel& m
                 if (front) {
                     const ModelVertex* v[3] = {&model.vertices[idx[0]], &model.vertices[idx[1]],
                                                &model.vertices[idx[2]]};
-                    V3 n{0, 0, 0};
+                    Float3 n{0, 0, 0};
                     float u = 0.0f, tv = 0.0f;
                     const float w[3] = {wa, wb, wc};
                     for (int k = 0; k < 3; ++k) {
-                        n = n + V3{v[k]->normal[0], v[k]->normal[1], v[k]->normal[2]} * w[k];
+                        n = n + Float3{v[k]->normal[0], v[k]->normal[1], v[k]->normal[2]} * w[k];
                         u += v[k]->texCoord[0] * w[k];
                         tv += v[k]->texCoord[1] * w[k];
                     }
-                    n = unit(n);
+                    n = normalize(n);
                     if (reflect) {
                         // Eye-space reflection of the view ray, as the ring's
                         // texture generation does.
-                        const V3 eyeNormal{dotOf(n, right), dotOf(n, up), dotOf(n, forward)};
-                        const V3 ray{0, 0, 1};
-                        const V3 r = ray - eyeNormal * (2.0f * dotOf(eyeNormal, ray));
+                        const Float3 eyeNormal{dot(n, right), dot(n, up), dot(n, forward)};
+                        const Float3 ray{0, 0, 1};
+                        const Float3 r = ray - eyeNormal * (2.0f * dot(eyeNormal, ray));
                         u = r.x;
                         tv = r.y;
                     }
                     float texel[4];
                     sample(texture, u, tv, texel);
-                    const float light = std::min(1.0f, 0.45f + 0.8f * std::max(0.0f, dotOf(n, toLight)));
+                    const float light = std::min(1.0f, 0.45f + 0.8f * std::max(0.0f, dot(n, toLight)));
                     for (int k = 0; k < 3; ++k)
                         color[k] = texel[k] * light;
                     // Blend by the texture's alpha, as the game does.
@@ -284,8 +229,8 @@ int main(int argc, char** argv)
     std::string viewList = "front,right,back,top";
     std::string underPath;
     bool gameCamera = false;
-    V3 cameraOffset{0, 0, 0};
-    V3 around{0, 0, 0};
+    Float3 cameraOffset{0, 0, 0};
+    Float3 around{0, 0, 0};
     bool hasAround = false;
     for (int i = 4; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -321,8 +266,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
-        resetMatrixState();
-        pose(model, ani, frame);
+        if (!pose(model, ani, frame, aniPath))
+            return 1;
     }
 
     Texture texture;
@@ -336,18 +281,18 @@ int main(int argc, char** argv)
         }
     }
 
-    V3 low{1e30f, 1e30f, 1e30f};
-    V3 high{-1e30f, -1e30f, -1e30f};
+    Float3 low{1e30f, 1e30f, 1e30f};
+    Float3 high{-1e30f, -1e30f, -1e30f};
     for (const ModelVertex& v : model.vertices) {
         low = {std::min(low.x, v.position[0]), std::min(low.y, v.position[1]), std::min(low.z, v.position[2])};
         high = {std::max(high.x, v.position[0]), std::max(high.y, v.position[1]), std::max(high.z, v.position[2])};
     }
-    const V3 centre = (low + high) * 0.5f;
+    const Float3 centre = (low + high) * 0.5f;
     if (hasAround) {
         float farthest = 0.0f;
         for (const ModelVertex& v : model.vertices)
-            farthest = std::max(farthest, std::sqrt(dotOf(V3{v.position[0], v.position[1], v.position[2]} - around,
-                                                         V3{v.position[0], v.position[1], v.position[2]} - around)));
+            farthest = std::max(farthest, std::sqrt(dot(Float3{v.position[0], v.position[1], v.position[2]} - around,
+                                                         Float3{v.position[0], v.position[1], v.position[2]} - around)));
         std::printf("farthest vertex from (%.2f %.2f %.2f): %.3f; box centre (%.2f %.2f %.2f)\n", around.x, around.y,
                     around.z, farthest, centre.x, centre.y, centre.z);
     }

@@ -89,29 +89,29 @@ const char* const GROUP_NAMES[GROUP_COUNT] = {
 };
 
 // Joints of the right side; the left side mirrors x.
-constexpr Vec3 SHOULDER{-1.2f, 6.25f, 0.05f};
-constexpr Vec3 ELBOW{-1.5f, 5.05f, 0.05f};
-constexpr Vec3 WRIST{-1.68f, 3.95f, 0.0f};
-constexpr Vec3 HIP{-0.62f, 3.9f, 0.0f};
-constexpr Vec3 KNEE{-0.62f, 2.3f, 0.0f};
-constexpr Vec3 ANKLE{-0.62f, 0.9f, 0.05f};
+constexpr Float3 SHOULDER{-1.2f, 6.25f, 0.05f};
+constexpr Float3 ELBOW{-1.5f, 5.05f, 0.05f};
+constexpr Float3 WRIST{-1.68f, 3.95f, 0.0f};
+constexpr Float3 HIP{-0.62f, 3.9f, 0.0f};
+constexpr Float3 KNEE{-0.62f, 2.3f, 0.0f};
+constexpr Float3 ANKLE{-0.62f, 0.9f, 0.05f};
 // The pelvis, root of every chain, only twists about Y while standing or
 // walking, for which any point of the Y axis serves as its pivot. This height
 // lets its turn in the curled pose carry the curl's middle onto the point
 // (0, 5.4, 0) about which the game spins it.
-constexpr Vec3 ROOT_PIVOT{0.0f, 2.6f, 0.0f};
-constexpr Vec3 CHEST_PIVOT{0.0f, 4.6f, 0.05f};
-constexpr Vec3 NECK{0.0f, 6.7f, 0.05f};
-constexpr Vec3 PONYTAIL_ROOT{0.0f, 8.55f, 1.25f};
-constexpr Vec3 SCARF_KNOT{0.3f, 6.45f, 0.72f};
-constexpr Vec3 FRONT{0.0f, 0.0f, -1.0f};
+constexpr Float3 ROOT_PIVOT{0.0f, 2.6f, 0.0f};
+constexpr Float3 CHEST_PIVOT{0.0f, 4.6f, 0.05f};
+constexpr Float3 NECK{0.0f, 6.7f, 0.05f};
+constexpr Float3 PONYTAIL_ROOT{0.0f, 8.55f, 1.25f};
+constexpr Float3 SCARF_KNOT{0.3f, 6.45f, 0.72f};
+constexpr Float3 FRONT{0.0f, 0.0f, -1.0f};
 
-Vec3 onSide(Vec3 right, int side) { return side == RIGHT ? right : Vec3{-right.x, right.y, right.z}; }
+Float3 onSide(Float3 right, int side) { return side == RIGHT ? right : Float3{-right.x, right.y, right.z}; }
 
 struct CharacterMesh {
     TmfModel model;
     std::vector<uint16_t> groupVertices[GROUP_COUNT];
-    Vec3 pivots[GROUP_COUNT];
+    Float3 pivots[GROUP_COUNT];
 };
 
 // Puts every vertex added since `first` into group g.
@@ -123,14 +123,14 @@ void claim(CharacterMesh& mesh, int g, size_t first)
 
 // A limb segment: an ellipsoid from joint `from` to joint `to`, reaching a
 // little past both so that bent joints keep closed.
-void addSegment(TmfModel& model, Vec3 from, Vec3 to, float radius, float overlap, PixelRect region)
+void addSegment(TmfModel& model, Float3 from, Float3 to, float radius, float overlap, PixelRect region)
 {
     const Frame frame = frameAlong(from, to, FRONT);
     const float half = length(to - from) * 0.5f + overlap;
     addEllipsoid(model, frame, {radius, half, radius}, 16, 12, uvOf(region));
 }
 
-void addBall(TmfModel& model, Vec3 centre, float radius, PixelRect region)
+void addBall(TmfModel& model, Float3 centre, float radius, PixelRect region)
 {
     addEllipsoid(model, frameAt(centre), {radius, radius, radius}, 14, 10, uvOf(region));
 }
@@ -138,9 +138,9 @@ void addBall(TmfModel& model, Vec3 centre, float radius, PixelRect region)
 void buildArm(CharacterMesh& mesh, int side)
 {
     TmfModel& model = mesh.model;
-    const Vec3 shoulder = onSide(SHOULDER, side);
-    const Vec3 elbow = onSide(ELBOW, side);
-    const Vec3 wrist = onSide(WRIST, side);
+    const Float3 shoulder = onSide(SHOULDER, side);
+    const Float3 elbow = onSide(ELBOW, side);
+    const Float3 wrist = onSide(WRIST, side);
     const float inward = side == RIGHT ? 1.0f : -1.0f;
 
     size_t first = model.vertices.size();
@@ -156,10 +156,10 @@ void buildArm(CharacterMesh& mesh, int side)
     mesh.pivots[limbGroup(side, FOREARM)] = elbow;
 
     first = model.vertices.size();
-    const Vec3 palm = wrist + Vec3{0.03f * inward, -0.4f, -0.02f};
+    const Float3 palm = wrist + Float3{0.03f * inward, -0.4f, -0.02f};
     addEllipsoid(model, frameAt(palm), {0.27f, 0.4f, 0.34f}, 14, 10, uvOf(SKIN_PIXELS));
-    const Vec3 thumbBase = palm + Vec3{0.12f * inward, 0.05f, -0.22f};
-    const Vec3 thumbTip = palm + Vec3{0.18f * inward, -0.18f, -0.45f};
+    const Float3 thumbBase = palm + Float3{0.12f * inward, 0.05f, -0.22f};
+    const Float3 thumbTip = palm + Float3{0.18f * inward, -0.18f, -0.45f};
     addSegment(model, thumbBase, thumbTip, 0.12f, 0.06f, SKIN_PIXELS);
     claim(mesh, limbGroup(side, HAND), first);
     mesh.pivots[limbGroup(side, HAND)] = wrist;
@@ -168,9 +168,9 @@ void buildArm(CharacterMesh& mesh, int side)
 void buildLeg(CharacterMesh& mesh, int side)
 {
     TmfModel& model = mesh.model;
-    const Vec3 hip = onSide(HIP, side);
-    const Vec3 knee = onSide(KNEE, side);
-    const Vec3 ankle = onSide(ANKLE, side);
+    const Float3 hip = onSide(HIP, side);
+    const Float3 knee = onSide(KNEE, side);
+    const Float3 ankle = onSide(ANKLE, side);
 
     size_t first = model.vertices.size();
     addSegment(model, knee, hip, 0.42f, 0.15f, STOCKING_PIXELS);
@@ -228,8 +228,8 @@ CharacterMesh buildCharacterMesh()
     mesh.pivots[HEAD] = NECK;
 
     first = model.vertices.size();
-    const Vec3 ponyTop{0.0f, 8.55f, 1.25f};
-    const Vec3 ponyBottom{0.0f, 7.1f, 2.05f};
+    const Float3 ponyTop{0.0f, 8.55f, 1.25f};
+    const Float3 ponyBottom{0.0f, 7.1f, 2.05f};
     addEllipsoid(model, frameAlong(ponyBottom, ponyTop, FRONT), {0.46f, 0.95f, 0.42f}, 16, 12, uvOf(HAIR_PIXELS));
     Frame tie = frameAlong(ponyBottom, ponyTop, FRONT);
     tie.origin = lerp(ponyTop, ponyBottom, 0.12f);
@@ -256,7 +256,7 @@ float ellipse(float x, float y, float cx, float cy, float rx, float ry)
 
 Color paintHead(float s, float t)
 {
-    const Vec3 d = sphereDirection(s, t);
+    const Float3 d = sphereDirection(s, t);
     // Azimuth from the face: 0 straight ahead (-Z), pi at the back.
     const float azimuth = std::fabs(std::atan2(d.x, -d.z));
     const float front = 1.0f - smoothstep(0.6f, 1.3f, azimuth);
@@ -302,7 +302,7 @@ Color paintHead(float s, float t)
 
 Color paintTorso(float s, float t)
 {
-    const Vec3 d = sphereDirection(s, t);
+    const Float3 d = sphereDirection(s, t);
     Color c = mix(JACKET, JACKET_DARK, 0.25f * smoothstep(0.0f, 0.9f, d.z));
     // Hem and collar bands.
     if (d.y < -0.78f || d.y > 0.82f)
@@ -323,7 +323,7 @@ Color paintTorso(float s, float t)
 
 Color paintPelvis(float s, float t)
 {
-    const Vec3 d = sphereDirection(s, t);
+    const Float3 d = sphereDirection(s, t);
     Color c = SHORTS;
     if (d.y > 0.45f) {
         c = BELT;
@@ -355,7 +355,7 @@ Color paintBall(float s, float t)
 
 Color paintBoot(float s, float t)
 {
-    const Vec3 d = sphereDirection(s, t);
+    const Float3 d = sphereDirection(s, t);
     Color c = BOOT;
     if (d.y < -0.45f)
         c = SOLE;
@@ -645,7 +645,7 @@ AniFile buildAnimation(const CharacterMesh& mesh)
 
 // Centre and radius of the ball the curled figure shows as; the game places
 // the curl's centre 3.8 above the feet.
-constexpr Vec3 BALL_CENTRE{0.0f, 3.8f, 0.0f};
+constexpr Float3 BALL_CENTRE{0.0f, 3.8f, 0.0f};
 // The ball just touches the ground under the feet and holds the curled
 // figure (no vertex more than about 3.1 from the spin centre) with room to spare.
 constexpr float BALL_RADIUS = 3.8f;

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "assets/float3.h"
 #include "assets/lmf.h"
 #include "datagen/datagen.h"
 #include "datagen/level_textures.h"
@@ -32,27 +33,8 @@ constexpr int LAYER_COUNT = 6;
 // World units covered by one repeat of each layer's texture.
 constexpr float TEXTURE_SPAN[LAYER_COUNT] = {100.0f, 40.0f, 50.0f, 25.0f, 25.0f, 20.0f};
 
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-// The cross product that decides visibility: a triangle A, B, C is seen from
-// the side toward which (B - A) x (C - A) points.
-Vec3 cross(Vec3 e, Vec3 f) { return {e.y * f.z - e.z * f.y, e.z * f.x - e.x * f.z, e.x * f.y - e.y * f.x}; }
-
-Vec3 normalized(Vec3 v)
-{
-    const float length = std::sqrt(dot(v, v));
-    return length > 0.0f ? v * (1.0f / length) : v;
-}
-
-float axisValue(Vec3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
-void setAxis(Vec3& v, int axis, float value) { (axis == 0 ? v.x : (axis == 1 ? v.y : v.z)) = value; }
+float axisValue(Float3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+void setAxis(Float3& v, int axis, float value) { (axis == 0 ? v.x : (axis == 1 ? v.y : v.z)) = value; }
 
 // Hills rise around the valley from 480 units out, so the player meets a
 // slope rather than the edge of the world.
@@ -67,17 +49,17 @@ float terrainHeight(float x, float z)
     return s * (70.0f + 15.0f * std::sin(x * 0.013f + 1.0f) * std::cos(z * 0.011f));
 }
 
-Vec3 terrainNormal(float x, float z)
+Float3 terrainNormal(float x, float z)
 {
     constexpr float d = 0.5f;
     const float dx = (terrainHeight(x + d, z) - terrainHeight(x - d, z)) / (2.0f * d);
     const float dz = (terrainHeight(x, z + d) - terrainHeight(x, z - d)) / (2.0f * d);
-    return normalized({-dx, 1.0f, -dz});
+    return normalize({-dx, 1.0f, -dz});
 }
 
 struct Face {
-    std::vector<Vec3> points; // convex and planar
-    Vec3 normal;              // outward, unit
+    std::vector<Float3> points; // convex and planar
+    Float3 normal;              // outward, unit
     int layer;
     bool terrain;             // vertex normals follow the hills instead of the face
 };
@@ -91,12 +73,12 @@ struct CellMesh {
 class LevelBuilder {
 public:
     // A face whose outward side is the one `outward` points to.
-    void face(std::vector<Vec3> points, Vec3 outward, int layer, bool terrain = false)
+    void face(std::vector<Float3> points, Float3 outward, int layer, bool terrain = false)
     {
-        Vec3 normal = {0.0f, 0.0f, 0.0f};
+        Float3 normal = {0.0f, 0.0f, 0.0f};
         for (size_t i = 0; i < points.size(); ++i)
             normal = normal + cross(points[i], points[(i + 1) % points.size()]);
-        normal = normalized(normal);
+        normal = normalize(normal);
         if (dot(normal, outward) < 0.0f)
             normal = normal * -1.0f;
         faces_.push_back({std::move(points), normal, layer, terrain});
@@ -133,17 +115,17 @@ public:
             const float along = axis == 0 ? (x - x0) / (x1 - x0) : (z - z0) / (z1 - z0);
             return height * (risesForward ? along : 1.0f - along);
         };
-        const Vec3 corners[4] = {{x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}};
-        std::vector<Vec3> top;
-        for (Vec3 c : corners)
+        const Float3 corners[4] = {{x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}};
+        std::vector<Float3> top;
+        for (Float3 c : corners)
             top.push_back({c.x, heightAt(c.x, c.z), c.z});
         face(top, {0, 1, 0}, surfaceLayer);
 
         // The two sides along the slope are triangles; the high end is a wall.
-        auto side = [&](Vec3 a, Vec3 b, Vec3 outward, bool isHighEnd) {
+        auto side = [&](Float3 a, Float3 b, Float3 outward, bool isHighEnd) {
             const float ha = heightAt(a.x, a.z);
             const float hb = heightAt(b.x, b.z);
-            std::vector<Vec3> points = {a, b};
+            std::vector<Float3> points = {a, b};
             if (hb > 0.0f)
                 points.push_back({b.x, hb, b.z});
             if (ha > 0.0f)
@@ -169,19 +151,19 @@ public:
                 const float za = ORIGIN + j * step;
                 const float xb = xa + step;
                 const float zb = za + step;
-                const Vec3 p00 = {xa, terrainHeight(xa, za), za};
-                const Vec3 p10 = {xb, terrainHeight(xb, za), za};
-                const Vec3 p01 = {xa, terrainHeight(xa, zb), zb};
-                const Vec3 p11 = {xb, terrainHeight(xb, zb), zb};
+                const Float3 p00 = {xa, terrainHeight(xa, za), za};
+                const Float3 p10 = {xb, terrainHeight(xb, za), za};
+                const Float3 p01 = {xa, terrainHeight(xa, zb), zb};
+                const Float3 p11 = {xb, terrainHeight(xb, zb), zb};
                 const bool plaza = xa >= -50.0f && xb <= 50.0f && za >= -50.0f && zb <= 50.0f;
                 // Alternate the diagonal so that the hills do not all lean one way.
                 const bool flip = ((i + j) & 1) != 0;
-                const Vec3 tris[2][3] = {
+                const Float3 tris[2][3] = {
                     {p00, p01, flip ? p10 : p11},
                     {flip ? p10 : p00, flip ? p01 : p11, flip ? p11 : p10},
                 };
                 for (const auto& tri : tris) {
-                    const Vec3 n = normalized(cross(tri[1] - tri[0], tri[2] - tri[0]));
+                    const Float3 n = normalize(cross(tri[1] - tri[0], tri[2] - tri[0]));
                     const int layer = plaza ? LAYER_TILES : (std::fabs(n.y) < 0.82f ? LAYER_ROCK : LAYER_GRASS);
                     face({tri[0], tri[1], tri[2]}, {0, 1, 0}, layer, true);
                 }
@@ -211,12 +193,12 @@ public:
     }
 
 private:
-    static std::vector<Vec3> clip(const std::vector<Vec3>& in, int axis, float bound, bool keepGreater)
+    static std::vector<Float3> clip(const std::vector<Float3>& in, int axis, float bound, bool keepGreater)
     {
-        std::vector<Vec3> out;
+        std::vector<Float3> out;
         for (size_t i = 0; i < in.size(); ++i) {
-            const Vec3 p = in[i];
-            const Vec3 q = in[(i + 1) % in.size()];
+            const Float3 p = in[i];
+            const Float3 q = in[(i + 1) % in.size()];
             const float pv = axisValue(p, axis);
             const float qv = axisValue(q, axis);
             const bool pIn = keepGreater ? pv >= bound : pv <= bound;
@@ -224,7 +206,7 @@ private:
             if (pIn)
                 out.push_back(p);
             if (pIn != qIn) {
-                Vec3 cut = p + (q - p) * ((bound - pv) / (qv - pv));
+                Float3 cut = p + (q - p) * ((bound - pv) / (qv - pv));
                 setAxis(cut, axis, bound);
                 out.push_back(cut);
             }
@@ -239,7 +221,7 @@ private:
         float low = axisValue(f.points[0], axis);
         float high = low;
         float sum = 0.0f;
-        for (Vec3 p : f.points) {
+        for (Float3 p : f.points) {
             low = std::fmin(low, axisValue(p, axis));
             high = std::fmax(high, axisValue(p, axis));
             sum += axisValue(p, axis);
@@ -263,13 +245,13 @@ private:
         cellRange(f, 0, firstColumn, lastColumn, cutX);
         cellRange(f, 2, firstRow, lastRow, cutZ);
         for (int row = firstRow; row <= lastRow; ++row) {
-            std::vector<Vec3> rowPiece = f.points;
+            std::vector<Float3> rowPiece = f.points;
             if (cutZ) {
                 rowPiece = clip(rowPiece, 2, ORIGIN + row * CELL, true);
                 rowPiece = clip(rowPiece, 2, ORIGIN + (row + 1) * CELL, false);
             }
             for (int column = firstColumn; column <= lastColumn; ++column) {
-                std::vector<Vec3> piece = rowPiece;
+                std::vector<Float3> piece = rowPiece;
                 if (cutX) {
                     piece = clip(piece, 0, ORIGIN + column * CELL, true);
                     piece = clip(piece, 0, ORIGIN + (column + 1) * CELL, false);
@@ -280,13 +262,13 @@ private:
         }
     }
 
-    static void addPiece(const Face& f, const std::vector<Vec3>& piece, CellMesh& mesh)
+    static void addPiece(const Face& f, const std::vector<Float3>& piece, CellMesh& mesh)
     {
         for (size_t i = 1; i + 1 < piece.size(); ++i) {
-            Vec3 a = piece[0];
-            Vec3 b = piece[i];
-            Vec3 c = piece[i + 1];
-            const Vec3 n = cross(b - a, c - a);
+            Float3 a = piece[0];
+            Float3 b = piece[i];
+            Float3 c = piece[i + 1];
+            const Float3 n = cross(b - a, c - a);
             if (dot(n, n) < 1e-8f)
                 continue;
             if (dot(n, f.normal) < 0.0f)
@@ -298,13 +280,13 @@ private:
         }
     }
 
-    static uint16_t vertexIndex(const Face& f, Vec3 p, CellMesh& mesh)
+    static uint16_t vertexIndex(const Face& f, Float3 p, CellMesh& mesh)
     {
         ModelVertex v;
         v.position[0] = p.x;
         v.position[1] = p.y;
         v.position[2] = p.z;
-        const Vec3 n = f.terrain ? terrainNormal(p.x, p.z) : f.normal;
+        const Float3 n = f.terrain ? terrainNormal(p.x, p.z) : f.normal;
         v.normal[0] = n.x;
         v.normal[1] = n.y;
         v.normal[2] = n.z;

@@ -17,21 +17,7 @@ float signedPower(float value, float exponent)
 
 } // namespace
 
-float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-
-float length(Vec3 a) { return std::sqrt(dot(a, a)); }
-
-Vec3 normalize(Vec3 a)
-{
-    const float l = length(a);
-    if (l <= 0.0f)
-        return a;
-    return a * (1.0f / l);
-}
-
-Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+Float3 lerp(Float3 a, Float3 b, float t) { return a + (b - a) * t; }
 
 UvRect atlasRegion(int atlasWidth, int atlasHeight, int x, int y, int w, int h)
 {
@@ -41,21 +27,21 @@ UvRect atlasRegion(int atlasWidth, int atlasHeight, int x, int y, int w, int h)
             (static_cast<float>(x + w) - 0.5f) / width, (static_cast<float>(y + h) - 0.5f) / height};
 }
 
-Frame frameAt(Vec3 origin)
+Frame frameAt(Float3 origin)
 {
     Frame frame;
     frame.origin = origin;
     return frame;
 }
 
-Frame frameAlong(Vec3 from, Vec3 to, Vec3 front)
+Frame frameAlong(Float3 from, Float3 to, Float3 front)
 {
     Frame frame;
     frame.origin = lerp(from, to, 0.5f);
     frame.axisY = normalize(to - from);
-    Vec3 z = front - frame.axisY * dot(front, frame.axisY);
+    Float3 z = front - frame.axisY * dot(front, frame.axisY);
     if (length(z) < 1e-4f)
-        z = Vec3{1.0f, 0.0f, 0.0f} - frame.axisY * frame.axisY.x;
+        z = Float3{1.0f, 0.0f, 0.0f} - frame.axisY * frame.axisY.x;
     frame.axisZ = normalize(z);
     frame.axisX = cross(frame.axisY, frame.axisZ);
     return frame;
@@ -71,14 +57,14 @@ Frame tiltedFrame(const Frame& frame, float angle)
     return out;
 }
 
-Vec3 toWorld(const Frame& frame, Vec3 local) { return frame.origin + toWorldDirection(frame, local); }
+Float3 toWorld(const Frame& frame, Float3 local) { return frame.origin + toWorldDirection(frame, local); }
 
-Vec3 toWorldDirection(const Frame& frame, Vec3 local)
+Float3 toWorldDirection(const Frame& frame, Float3 local)
 {
     return frame.axisX * local.x + frame.axisY * local.y + frame.axisZ * local.z;
 }
 
-uint16_t addVertex(TmfModel& mesh, Vec3 position, Vec3 normal, float u, float v)
+uint16_t addVertex(TmfModel& mesh, Float3 position, Float3 normal, float u, float v)
 {
     ModelVertex vertex{};
     vertex.position[0] = position.x;
@@ -95,13 +81,13 @@ uint16_t addVertex(TmfModel& mesh, Vec3 position, Vec3 normal, float u, float v)
 
 namespace {
 
-Vec3 positionOf(const TmfModel& mesh, uint16_t index)
+Float3 positionOf(const TmfModel& mesh, uint16_t index)
 {
     const ModelVertex& v = mesh.vertices[index];
     return {v.position[0], v.position[1], v.position[2]};
 }
 
-Vec3 normalOf(const TmfModel& mesh, uint16_t index)
+Float3 normalOf(const TmfModel& mesh, uint16_t index)
 {
     const ModelVertex& v = mesh.vertices[index];
     return {v.normal[0], v.normal[1], v.normal[2]};
@@ -109,10 +95,10 @@ Vec3 normalOf(const TmfModel& mesh, uint16_t index)
 
 } // namespace
 
-void addTriangleFacing(TmfModel& mesh, uint16_t a, uint16_t b, uint16_t c, Vec3 facing)
+void addTriangleFacing(TmfModel& mesh, uint16_t a, uint16_t b, uint16_t c, Float3 facing)
 {
-    const Vec3 pa = positionOf(mesh, a);
-    const Vec3 n = cross(positionOf(mesh, b) - pa, positionOf(mesh, c) - pa);
+    const Float3 pa = positionOf(mesh, a);
+    const Float3 n = cross(positionOf(mesh, b) - pa, positionOf(mesh, c) - pa);
     // Slivers at the poles of a sphere have no area and no direction.
     if (length(n) < 1e-7f)
         return;
@@ -126,7 +112,7 @@ void addTriangleFacing(TmfModel& mesh, uint16_t a, uint16_t b, uint16_t c, Vec3 
     }
 }
 
-void addQuad(TmfModel& mesh, const Vec3 corners[4], Vec3 normal, const float uvs[4][2])
+void addQuad(TmfModel& mesh, const Float3 corners[4], Float3 normal, const float uvs[4][2])
 {
     uint16_t index[4];
     for (int i = 0; i < 4; ++i)
@@ -142,8 +128,8 @@ void addSurface(TmfModel& mesh, int cols, int rows, const SurfaceFunction& surfa
         const float t = static_cast<float>(j) / static_cast<float>(rows);
         for (int i = 0; i <= cols; ++i) {
             const float s = static_cast<float>(i) / static_cast<float>(cols);
-            Vec3 position;
-            Vec3 normal;
+            Float3 position;
+            Float3 normal;
             surface(s, t, position, normal);
             addVertex(mesh, position, normalize(normal), uv.u0 + (uv.u1 - uv.u0) * s, uv.v0 + (uv.v1 - uv.v0) * t);
         }
@@ -161,7 +147,7 @@ void addSurface(TmfModel& mesh, int cols, int rows, const SurfaceFunction& surfa
     }
 }
 
-Vec3 sphereDirection(float s, float t)
+Float3 sphereDirection(float s, float t)
 {
     const float longitude = s * TWO_PI;
     const float polar = t * PI;
@@ -169,11 +155,11 @@ Vec3 sphereDirection(float s, float t)
     return {ring * std::sin(longitude), std::cos(polar), ring * std::cos(longitude)};
 }
 
-Vec3 superquadricPoint(const Superquadric& shape, Vec3 d)
+Float3 superquadricPoint(const Superquadric& shape, Float3 d)
 {
     const float m = shape.horizontalExponent;
     const float n = shape.verticalExponent;
-    const Vec3 r = shape.radii;
+    const Float3 r = shape.radii;
     // The implicit function is homogeneous of degree n, so the surface point
     // along d is d scaled by f(d)^(-1/n).
     const float g = std::pow(std::fabs(d.x / r.x), m) + std::pow(std::fabs(d.z / r.z), m);
@@ -185,16 +171,16 @@ void addSuperquadric(TmfModel& mesh, const Frame& frame, const Superquadric& sha
 {
     const float m = shape.horizontalExponent;
     const float n = shape.verticalExponent;
-    const Vec3 r = shape.radii;
+    const Float3 r = shape.radii;
     addSurface(
         mesh, cols, rows,
-        [&](float s, float t, Vec3& position, Vec3& normal) {
-            const Vec3 d = sphereDirection(s, t);
-            const Vec3 p = superquadricPoint(shape, d);
+        [&](float s, float t, Float3& position, Float3& normal) {
+            const Float3 d = sphereDirection(s, t);
+            const Float3 p = superquadricPoint(shape, d);
             // The implicit function's gradient is the outward normal.
             const float gp = std::pow(std::fabs(p.x / r.x), m) + std::pow(std::fabs(p.z / r.z), m);
             const float horizontal = gp > 0.0f ? std::pow(gp, n / m - 1.0f) : 0.0f;
-            Vec3 gradient{horizontal * signedPower(p.x / r.x, m - 1.0f) / r.x, signedPower(p.y / r.y, n - 1.0f) / r.y,
+            Float3 gradient{horizontal * signedPower(p.x / r.x, m - 1.0f) / r.x, signedPower(p.y / r.y, n - 1.0f) / r.y,
                           horizontal * signedPower(p.z / r.z, m - 1.0f) / r.z};
             if (length(gradient) < 1e-6f)
                 gradient = d;
@@ -204,7 +190,7 @@ void addSuperquadric(TmfModel& mesh, const Frame& frame, const Superquadric& sha
         uv);
 }
 
-void addEllipsoid(TmfModel& mesh, const Frame& frame, Vec3 radii, int cols, int rows, UvRect uv)
+void addEllipsoid(TmfModel& mesh, const Frame& frame, Float3 radii, int cols, int rows, UvRect uv)
 {
     addSuperquadric(mesh, frame, Superquadric{radii, 2.0f, 2.0f}, cols, rows, uv);
 }
@@ -213,10 +199,10 @@ void addTube(TmfModel& mesh, const PathFunction& path, float radius, int pathSeg
 {
     addSurface(
         mesh, pathSegments, sides,
-        [&](float s, float t, Vec3& position, Vec3& normal) {
-            Vec3 centre;
-            Vec3 side;
-            Vec3 up;
+        [&](float s, float t, Float3& position, Float3& normal) {
+            Float3 centre;
+            Float3 side;
+            Float3 up;
             path(s, centre, side, up);
             const float angle = t * TWO_PI;
             normal = side * std::cos(angle) + up * std::sin(angle);
@@ -224,10 +210,10 @@ void addTube(TmfModel& mesh, const PathFunction& path, float radius, int pathSeg
         },
         uv);
 
-    Vec3 startCentre;
-    Vec3 endCentre;
-    Vec3 side;
-    Vec3 up;
+    Float3 startCentre;
+    Float3 endCentre;
+    Float3 side;
+    Float3 up;
     path(0.0f, startCentre, side, up);
     path(1.0f, endCentre, side, up);
     if (length(endCentre - startCentre) < 1e-4f)
@@ -235,19 +221,19 @@ void addTube(TmfModel& mesh, const PathFunction& path, float radius, int pathSeg
     // Close an open tube with a flat disc at each end.
     for (int end = 0; end < 2; ++end) {
         const float s = static_cast<float>(end);
-        Vec3 centre;
+        Float3 centre;
         path(s, centre, side, up);
-        Vec3 nearby;
-        Vec3 unusedSide;
-        Vec3 unusedUp;
+        Float3 nearby;
+        Float3 unusedSide;
+        Float3 unusedUp;
         path(end == 0 ? 0.01f : 0.99f, nearby, unusedSide, unusedUp);
-        const Vec3 outward = normalize(centre - nearby);
+        const Float3 outward = normalize(centre - nearby);
         const float u = uv.u0 + (uv.u1 - uv.u0) * s;
         const uint16_t hub = addVertex(mesh, centre, outward, u, (uv.v0 + uv.v1) * 0.5f);
         const uint16_t firstRim = static_cast<uint16_t>(mesh.vertices.size());
         for (int k = 0; k < sides; ++k) {
             const float angle = static_cast<float>(k) / static_cast<float>(sides) * TWO_PI;
-            const Vec3 p = centre + (side * std::cos(angle) + up * std::sin(angle)) * radius;
+            const Float3 p = centre + (side * std::cos(angle) + up * std::sin(angle)) * radius;
             addVertex(mesh, p, outward, u, uv.v0 + (uv.v1 - uv.v0) * static_cast<float>(k) / static_cast<float>(sides));
         }
         for (int k = 0; k < sides; ++k)
@@ -260,9 +246,9 @@ void addTorus(TmfModel& mesh, const Frame& frame, float major, float minor, int 
 {
     addTube(
         mesh,
-        [&](float s, Vec3& centre, Vec3& side, Vec3& up) {
+        [&](float s, Float3& centre, Float3& side, Float3& up) {
             const float angle = s * TWO_PI;
-            const Vec3 radial{std::cos(angle), 0.0f, std::sin(angle)};
+            const Float3 radial{std::cos(angle), 0.0f, std::sin(angle)};
             centre = toWorld(frame, radial * major);
             side = toWorldDirection(frame, radial);
             up = frame.axisY;

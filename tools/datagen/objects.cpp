@@ -82,11 +82,11 @@ TmfModel buildSpring()
     constexpr float top = 1.0f;
     addTube(
         spring,
-        [&](float s, Vec3& centre, Vec3& side, Vec3& up) {
+        [&](float s, Float3& centre, Float3& side, Float3& up) {
             const float angle = s * turns * TWO_PI;
-            const Vec3 radial{std::cos(angle), 0.0f, std::sin(angle)};
-            centre = radial * coilRadius + Vec3{0.0f, bottom + (top - bottom) * s, 0.0f};
-            const Vec3 tangent = normalize(Vec3{-std::sin(angle) * coilRadius * turns * TWO_PI, top - bottom,
+            const Float3 radial{std::cos(angle), 0.0f, std::sin(angle)};
+            centre = radial * coilRadius + Float3{0.0f, bottom + (top - bottom) * s, 0.0f};
+            const Float3 tangent = normalize(Float3{-std::sin(angle) * coilRadius * turns * TWO_PI, top - bottom,
                                                 std::cos(angle) * coilRadius * turns * TWO_PI});
             side = radial;
             up = normalize(cross(tangent, radial));
@@ -103,7 +103,7 @@ Image paintSpring()
     Image image(SPRING_ATLAS, SPRING_ATLAS);
     // Base: dark steel with a red rim.
     paintRegion(image, 0, 0, 32, 32, [](float s, float t) {
-        const Vec3 d = sphereDirection(s, t);
+        const Float3 d = sphereDirection(s, t);
         return std::fabs(d.y) < 0.5f ? rgb(200, 40, 40) : rgb(70, 76, 90);
     });
     // Coil: bright steel, shaded round the tube.
@@ -113,7 +113,7 @@ Image paintSpring()
     });
     // Pad: a yellow top with a red target, red and white sides.
     paintRegion(image, 0, 32, 64, 32, [](float s, float t) {
-        const Vec3 p = superquadricPoint(SPRING_PAD, sphereDirection(s, t));
+        const Float3 p = superquadricPoint(SPRING_PAD, sphereDirection(s, t));
         if (p.y > 0.2f) {
             const float r = std::sqrt(p.x * p.x + p.z * p.z) / SPRING_PAD.radii.x;
             const bool red = (r > 0.42f && r < 0.62f) || r < 0.2f;

@@ -199,8 +199,8 @@ void extrude(TmfModel& logo, const Quad2& q, float z0, float z1, UvRect frontUv,
         uv[0] = frontUv.u0 + (frontUv.u1 - frontUv.u0) * s;
         uv[1] = frontUv.v0 + (frontUv.v1 - frontUv.v0) * t;
     };
-    Vec3 front[4];
-    Vec3 back[4];
+    Float3 front[4];
+    Float3 back[4];
     float frontUvs[4][2];
     float backUvs[4][2];
     for (int i = 0; i < 4; ++i) {
@@ -217,17 +217,17 @@ void extrude(TmfModel& logo, const Quad2& q, float z0, float z1, UvRect frontUv,
         centreX += q.x[i] * 0.25f, centreY += q.y[i] * 0.25f;
     for (int i = 0; i < 4; ++i) {
         const int j = (i + 1) % 4;
-        Vec3 edge = front[j] - front[i];
+        Float3 edge = front[j] - front[i];
         if (length(edge) < 1e-5f)
             continue;
-        Vec3 normal = normalize(Vec3{edge.y, -edge.x, 0.0f});
-        const Vec3 mid = lerp(front[i], front[j], 0.5f);
-        if (dot(normal, Vec3{mid.x - centreX, mid.y - centreY, 0.0f}) < 0.0f)
+        Float3 normal = normalize(Float3{edge.y, -edge.x, 0.0f});
+        const Float3 mid = lerp(front[i], front[j], 0.5f);
+        if (dot(normal, Float3{mid.x - centreX, mid.y - centreY, 0.0f}) < 0.0f)
             normal = -normal;
         // Lighter on top, darker below.
         const float v = sideUv.v0 + (sideUv.v1 - sideUv.v0) * (0.5f - 0.45f * normal.y);
         const float uvs[4][2] = {{sideUv.u0, v}, {sideUv.u1, v}, {sideUv.u1, v}, {sideUv.u0, v}};
-        const Vec3 corners[4] = {front[i], front[j], back[j], back[i]};
+        const Float3 corners[4] = {front[i], front[j], back[j], back[i]};
         addQuad(logo, corners, normal, uvs);
     }
 }
@@ -332,10 +332,10 @@ TmfModel buildDome()
     TmfModel dome;
     addSurface(
         dome, 48, 32,
-        [](float s, float t, Vec3& position, Vec3& normal) {
+        [](float s, float t, Float3& position, Float3& normal) {
             const float elevation = elevationAt(t);
             const float azimuth = s * TWO_PI;
-            const Vec3 d{std::cos(elevation) * std::sin(azimuth), std::sin(elevation),
+            const Float3 d{std::cos(elevation) * std::sin(azimuth), std::sin(elevation),
                          std::cos(elevation) * std::cos(azimuth)};
             position = d * DOME_RADIUS;
             // Seen from inside.

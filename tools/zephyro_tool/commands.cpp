@@ -16,3 +16,13 @@ int fail(const std::string& message)
     std::fprintf(stderr, "zephyro-tool: %s\n", message.c_str());
     return 1;
 }
+
+void takeOption(const Arguments& arguments, const std::string& option, std::string& value, Arguments& others)
+{
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == option && i + 1 < arguments.size())
+            value = arguments[++i];
+        else
+            others.push_back(arguments[i]);
+    }
+}

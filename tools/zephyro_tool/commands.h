@@ -21,3 +21,7 @@ int runImportCharacter(const Arguments& arguments);
 bool wantsHelp(const Arguments& arguments);
 // Prints "zephyro-tool: MESSAGE" to stderr and returns 1.
 int fail(const std::string& message);
+// The value after `option` (the last one given; empty without it) and the
+// other arguments in their order. An option last on the line, with no value,
+// stays among the others, so the command's count check refuses it.
+void takeOption(const Arguments& arguments, const std::string& option, std::string& value, Arguments& others);

@@ -95,12 +95,7 @@ int runExport(const Arguments& arguments)
     }
     std::vector<std::string> files;
     std::string texture;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--texture" && i + 1 < arguments.size())
-            texture = arguments[++i];
-        else
-            files.push_back(arguments[i]);
-    }
+    takeOption(arguments, "--texture", texture, files);
     if (files.size() != 2)
         return fail(std::string("export needs IN and OUT\n") + HELP);
     const std::string& in = files[0];

@@ -427,12 +427,7 @@ int runExportCharacter(const Arguments& arguments)
     }
     std::vector<std::string> files;
     std::string texture;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--texture" && i + 1 < arguments.size())
-            texture = arguments[++i];
-        else
-            files.push_back(arguments[i]);
-    }
+    takeOption(arguments, "--texture", texture, files);
     if (files.size() != 3)
         return fail(std::string("export-character needs MODEL.tmf, ANIM.ani and OUT\n") + HELP);
     const std::string& modelPath = files[0];

@@ -225,12 +225,7 @@ int runValidate(const Arguments& arguments)
     }
     std::vector<std::string> folders;
     std::string gameData;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--game" && i + 1 < arguments.size())
-            gameData = arguments[++i];
-        else
-            folders.push_back(arguments[i]);
-    }
+    takeOption(arguments, "--game", gameData, folders);
     if (folders.size() != 1)
         return fail(std::string("validate needs one MOD_FOLDER\n") + HELP);
     std::error_code status;
