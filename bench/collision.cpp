@@ -1,8 +1,10 @@
-// Ray queries and whole probes on the generated level, on the same segments:
-// our collision models, a brute-force scan of each cell's triangles, and
-// Embree 3 with one scene per cell. The scan and Embree sit behind the same
+// Ray queries and whole probes on two levels, on the same segments: our
+// collision models, a brute-force scan of each cell's triangles, and Embree 3
+// with one scene per cell. The scan and Embree sit behind the same
 // bounding-box reject as our models, so the comparison is of what happens
-// after it.
+// after it. The levels: the shipped one (about nine triangles a cell) and a
+// dense one made here (about 136 a cell: rough slopes with ledges hanging
+// over them), built through the game's own level loader.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "game/level.h"
 #include "game/probes.h"
 #include "modding/data_file.h"
+#include "tests/level_fixture.h"
 
 #if ZEPHYRO_HAVE_EMBREE
 #include <embree3/rtcore.h>
@@ -56,6 +59,9 @@ struct Workload {
 };
 
 struct World {
+    // The level and grid the game's globals hold while this world is asked.
+    Level level;
+    CollisionGrid grid;
     std::vector<Cell> cells; // rows first, like the grid
     // The places in random order, every question somewhere else (cold
     // caches), and as a walk through the cells, the way a player's probes
@@ -218,9 +224,8 @@ GroundHit probeGroundBelowWith(float x, float y, float z, float drop, Query&& qu
     return result;
 }
 
-World makeWorld()
+LmfLevel shippedLevel()
 {
-    World world;
     const std::string path = std::string(ZEPHYRO_RUN_DIR) + "/Data/Levels/TestZone/Act1.lmf";
     std::vector<uint8_t> bytes;
     std::string error;
@@ -229,6 +234,12 @@ World makeWorld()
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(1);
     }
+    return file;
+}
+
+World makeWorld(const LmfLevel& file, const char* name)
+{
+    World world;
     buildLevel(file);
 
 #if ZEPHYRO_HAVE_EMBREE
@@ -366,20 +377,53 @@ World makeWorld()
         embreeApart = std::max(embreeApart, apart(p, r));
 #endif
     }
+    size_t triangles = 0;
+    size_t filled = 0;
+    for (const Cell& cell : world.cells) {
+        triangles += cell.corners.size() / 9;
+        filled += !cell.corners.empty();
+    }
     std::fprintf(stderr,
-                 "probeSurface hits on %zu probes: ours %d, scan %d, Embree %d; points at most %g (scan) and %g "
-                 "(Embree) from ours\n",
+                 "%s level: %zu cells, %.1f triangles per cell with any (at most %zu); probeSurface hits on %zu "
+                 "probes: ours %d, scan %d, Embree %d; points at most %g (scan) and %g (Embree) from ours\n",
+                 name, world.cells.size(), filled ? static_cast<double>(triangles) / filled : 0.0,
+                 std::max_element(world.cells.begin(), world.cells.end(),
+                                  [](const Cell& a, const Cell& b) { return a.corners.size() < b.corners.size(); })
+                         ->corners.size() / 9,
                  world.scattered.surfaceProbes.size(), ours, scan, embree, scanApart, embreeApart);
+    world.level = std::move(level);
+    world.grid = std::move(collisionGrid);
+    resetLevel();
     return world;
 }
 
-World& world()
+// Puts the world's level and grid into the game's globals, and the one that
+// was there back into its own world.
+void activate(World& world)
 {
-    static World instance = makeWorld();
-    return instance;
+    static World* active = nullptr;
+    if (active == &world)
+        return;
+    if (active) {
+        std::swap(level, active->level);
+        std::swap(collisionGrid, active->grid);
+    }
+    std::swap(level, world.level);
+    std::swap(collisionGrid, world.grid);
+    active = &world;
 }
 
-const Workload& workload(const benchmark::State& state) { return state.range(0) ? world().walk : world().scattered; }
+// The second argument of every benchmark: 0 the shipped level, 1 the dense one.
+World& world(const benchmark::State& state)
+{
+    static World shipped = makeWorld(shippedLevel(), "shipped");
+    static World dense = makeWorld(denseLevel(16), "dense");
+    World& chosen = state.range(1) ? dense : shipped;
+    activate(chosen);
+    return chosen;
+}
+
+const Workload& workload(const benchmark::State& state) { return state.range(0) ? world(state).walk : world(state).scattered; }
 
 void BM_RayQuery_Ours(benchmark::State& state)
 {
@@ -395,7 +439,7 @@ void BM_RayQuery_Ours(benchmark::State& state)
 
 void BM_RayQuery_Scan(benchmark::State& state)
 {
-    const World& w = world();
+    const World& w = world(state);
     const Workload& load = workload(state);
     size_t i = 0;
     float point[3];
@@ -423,7 +467,7 @@ void BM_ProbeSurface_Ours(benchmark::State& state)
 
 void BM_ProbeSurface_Scan(benchmark::State& state)
 {
-    World& w = world();
+    World& w = world(state);
     const Workload& load = workload(state);
     size_t i = 0;
     for (auto _ : state) {
@@ -449,7 +493,7 @@ void BM_GroundBelow_Ours(benchmark::State& state)
 
 void BM_GroundBelow_Scan(benchmark::State& state)
 {
-    World& w = world();
+    World& w = world(state);
     const Workload& load = workload(state);
     size_t i = 0;
     for (auto _ : state) {
@@ -462,7 +506,7 @@ void BM_GroundBelow_Scan(benchmark::State& state)
 #if ZEPHYRO_HAVE_EMBREE
 void BM_RayQuery_Embree(benchmark::State& state)
 {
-    const World& w = world();
+    const World& w = world(state);
     const Workload& load = workload(state);
     size_t i = 0;
     float point[3];
@@ -476,7 +520,7 @@ void BM_RayQuery_Embree(benchmark::State& state)
 
 void BM_ProbeSurface_Embree(benchmark::State& state)
 {
-    World& w = world();
+    World& w = world(state);
     const Workload& load = workload(state);
     size_t i = 0;
     for (auto _ : state) {
@@ -492,7 +536,7 @@ void BM_ProbeSurface_Embree(benchmark::State& state)
 
 void BM_GroundBelow_Embree(benchmark::State& state)
 {
-    World& w = world();
+    World& w = world(state);
     const Workload& load = workload(state);
     size_t i = 0;
     for (auto _ : state) {
@@ -505,16 +549,16 @@ void BM_GroundBelow_Embree(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RayQuery_Ours)->ArgName("walk")->Arg(0)->Arg(1);
-BENCHMARK(BM_RayQuery_Scan)->ArgName("walk")->Arg(0)->Arg(1);
-BENCHMARK(BM_ProbeSurface_Ours)->ArgName("walk")->Arg(0)->Arg(1);
-BENCHMARK(BM_ProbeSurface_Scan)->ArgName("walk")->Arg(0)->Arg(1);
-BENCHMARK(BM_GroundBelow_Ours)->ArgName("walk")->Arg(0)->Arg(1);
-BENCHMARK(BM_GroundBelow_Scan)->ArgName("walk")->Arg(0)->Arg(1);
+BENCHMARK(BM_RayQuery_Ours)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_RayQuery_Scan)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_ProbeSurface_Ours)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_ProbeSurface_Scan)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_GroundBelow_Ours)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_GroundBelow_Scan)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
 #if ZEPHYRO_HAVE_EMBREE
-BENCHMARK(BM_RayQuery_Embree)->ArgName("walk")->Arg(0)->Arg(1);
-BENCHMARK(BM_ProbeSurface_Embree)->ArgName("walk")->Arg(0)->Arg(1);
-BENCHMARK(BM_GroundBelow_Embree)->ArgName("walk")->Arg(0)->Arg(1);
+BENCHMARK(BM_RayQuery_Embree)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_ProbeSurface_Embree)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_GroundBelow_Embree)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
 #endif
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "game/collision.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -18,20 +19,26 @@ namespace {
 // starting on a surface does not hit it.
 constexpr double END_SLACK = 4.0 * FLT_EPSILON;
 
-// A leaf's triangles are tested side by side, one per lane.
+// Triangles are tested side by side, one per lane.
 constexpr int LANES = 4;
-static_assert(BVH_MAX_LEAF == LANES, "a leaf fills one packet");
+// A model of at most this many triangles is one leaf: scanning a few packets
+// costs less than opening tree nodes to skip some of them.
+constexpr size_t SINGLE_LEAF_MAX = 16;
+// A larger model's tree has leaves of at most this many.
+constexpr uint32_t TREE_LEAF_MAX = 8;
 
-// One leaf's corners: corner, axis, lane.
+// Four triangles' corners: corner, axis, lane. A leaf is one or more packets
+// side by side.
 struct TrianglePacket {
     Float4 corners[3][3];
     uint32_t used; // one bit per lane holding a triangle
 };
 static_assert(sizeof(TrianglePacket) == 160, "packets stay 16-byte aligned");
 
-// Nodes and packets live in one block, so that a query touches few lines.
-struct alignas(16) StorageBlock {
-    unsigned char bytes[16];
+// Nodes and packets live in one block, so that a query touches few lines;
+// nodes start on a line.
+struct alignas(64) StorageBlock {
+    unsigned char bytes[64];
 };
 
 struct Ray {
@@ -177,21 +184,36 @@ bool planeParameter(const Ray& ray, const TrianglePacket& packet, int lane, doub
 // bits, and for each a key that orders them along the ray (their centres
 // projected on it). Box against box needs no division, and for the short
 // segments of the probes it is as tight as a slab test.
-inline unsigned childrenNearSegment(const Ray& ray, const WideNode& node, Float4& order)
+inline unsigned childrenNearSegment(const Ray& ray, const WideNode& node, float order[BVH_WIDTH])
 {
-    Int4 meets = Int4{} - 1;
-    order = Float4{};
-    for (int axis = 0; axis < 3; ++axis) {
-        const Float4 lo = loadRow(node.lo[axis]);
-        const Float4 hi = loadRow(node.hi[axis]);
-        meets &= (lo <= ray.reach.hi[axis]) & (hi >= ray.reach.lo[axis]);
-        order += (lo + hi) * ray.direction[axis];
+    unsigned bits = 0;
+    for (int group = 0; group < BVH_WIDTH; group += LANES) {
+        Int4 meets = Int4{} - 1;
+        Float4 key = {};
+        for (int axis = 0; axis < 3; ++axis) {
+            const Float4 lo = loadRow(&node.lo[axis][group]);
+            const Float4 hi = loadRow(&node.hi[axis][group]);
+            meets &= (lo <= ray.reach.hi[axis]) & (hi >= ray.reach.lo[axis]);
+            key += (lo + hi) * ray.direction[axis];
+        }
+        std::memcpy(&order[group], &key, sizeof key);
+        bits |= laneBits(meets) << group;
     }
-    return laneBits(meets) & node.used;
+    return bits & node.used;
 }
 
-// A node, or a leaf with LEAF_ITEM set, waiting on the traversal stack, and
-// its place along the ray.
+// Starts fetching what a query is about to read, so that its lines arrive
+// side by side rather than one after another.
+inline void prefetchLines(const void* start, size_t bytes)
+{
+    const char* line = static_cast<const char*>(start);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(line + offset);
+}
+
+// A node, or a leaf with LEAF_ITEM set (its packet count in bits 24 to 30,
+// its first packet below), waiting on the traversal stack, and its place
+// along the ray.
 struct StackItem {
     uint32_t item;
     float order;
@@ -221,31 +243,51 @@ public:
         triangles_.shrink_to_fit();
         std::vector<WideNode> nodes;
         std::vector<BvhLeaf> leaves;
-        buildBvh(triangles_, nodes, leaves);
+        if (triangles_.size() > SINGLE_LEAF_MAX)
+            buildBvh(triangles_, TREE_LEAF_MAX, nodes, leaves);
+        else if (!triangles_.empty())
+            leaves.push_back({0, static_cast<uint32_t>(triangles_.size())});
         box_ = CollisionBox{};
         for (const CollisionTriangle& triangle : triangles_)
             for (int corner = 0; corner < 3; ++corner)
                 growCollisionBox(box_, &triangle.corners[corner * 3]);
         widenCollisionBox(box_);
 
-        std::vector<TrianglePacket> packets(leaves.size());
+        // Each leaf's triangles fill packets of their own; the nodes then
+        // name a leaf by its first packet and its number of packets.
+        std::vector<TrianglePacket> packets;
+        std::vector<uint32_t> firstPacket(leaves.size());
         for (size_t i = 0; i < leaves.size(); ++i) {
             const BvhLeaf& leaf = leaves[i];
-            TrianglePacket& packet = packets[i];
-            packet.used = (1u << leaf.count) - 1u;
-            for (int lane = 0; lane < LANES; ++lane) {
-                // Unused lanes repeat the leaf's first triangle.
-                const CollisionTriangle& triangle =
-                    triangles_[leaf.first + (lane < static_cast<int>(leaf.count) ? lane : 0)];
-                for (int corner = 0; corner < 3; ++corner)
-                    for (int axis = 0; axis < 3; ++axis)
-                        packet.corners[corner][axis][lane] = triangle.corners[corner * 3 + axis];
+            firstPacket[i] = static_cast<uint32_t>(packets.size());
+            for (uint32_t start = 0; start < leaf.count; start += LANES) {
+                const uint32_t count = std::min<uint32_t>(LANES, leaf.count - start);
+                TrianglePacket packet;
+                packet.used = (1u << count) - 1u;
+                for (uint32_t lane = 0; lane < LANES; ++lane) {
+                    // Unused lanes repeat the packet's first triangle.
+                    const CollisionTriangle& triangle = triangles_[leaf.first + start + (lane < count ? lane : 0)];
+                    for (int corner = 0; corner < 3; ++corner)
+                        for (int axis = 0; axis < 3; ++axis)
+                            packet.corners[corner][axis][lane] = triangle.corners[corner * 3 + axis];
+                }
+                packets.push_back(packet);
             }
         }
+        for (WideNode& node : nodes) {
+            for (int k = 0; k < BVH_WIDTH; ++k) {
+                if ((node.used >> k & 1u) == 0 || node.count[k] == 0)
+                    continue;
+                const uint32_t leaf = node.index[k];
+                node.index[k] = firstPacket[leaf];
+                node.count[k] = static_cast<uint8_t>((leaves[leaf].count + LANES - 1) / LANES);
+            }
+        }
+        packetCount_ = static_cast<uint32_t>(packets.size());
 
         const size_t nodeBytes = nodes.size() * sizeof(WideNode);
         const size_t packetBytes = packets.size() * sizeof(TrianglePacket);
-        storage_.assign((nodeBytes + packetBytes) / sizeof(StorageBlock), StorageBlock{});
+        storage_.assign((nodeBytes + packetBytes + sizeof(StorageBlock) - 1) / sizeof(StorageBlock), StorageBlock{});
         unsigned char* bytes = storage_.empty() ? nullptr : storage_.data()->bytes;
         if (bytes) {
             std::memcpy(bytes, nodes.data(), nodeBytes);
@@ -260,19 +302,14 @@ public:
     {
         // The tree is usually not in cache when a probe comes by: start
         // fetching the root and the first leaf while the boxes compare.
-        if (nodes_) {
-            const char* root = reinterpret_cast<const char*>(nodes_);
-            const char* leaf = reinterpret_cast<const char*>(packets_);
-            __builtin_prefetch(root);
-            __builtin_prefetch(root + 64);
-            __builtin_prefetch(leaf);
-            __builtin_prefetch(leaf + 64);
-            __builtin_prefetch(leaf + 128);
-        }
+        if (nodes_)
+            prefetchLines(nodes_, sizeof(WideNode));
+        else
+            prefetchLines(packets_, packetCount_ * sizeof(TrianglePacket));
         // Most models asked by a probe are nowhere near its segment: compare
         // boxes before any per-ray work.
         const CollisionBox reach = segmentBox(origin, direction, segmentMin, segmentMax);
-        if (!boxesMeet(reach, box_) || !nodes_)
+        if (!boxesMeet(reach, box_) || packetCount_ == 0)
             return false;
         return traverse(origin, direction, closest, segmentMin, segmentMax, reach);
     }
@@ -334,23 +371,26 @@ private:
         const TrianglePacket* foundPacket = nullptr;
         int foundLane = 0;
 
-        // Tests one leaf; true when the search can stop (any hit will do, and
-        // the nearest of this leaf's is it).
-        auto testLeaf = [&](uint32_t leaf) {
-            const TrianglePacket& packet = packets_[leaf];
-            unsigned lanes = crossedLanes(ray, packet);
+        // Tests one leaf, `count` packets from `first` on; true when the
+        // search can stop (any hit will do, and the nearest of this leaf's is
+        // it).
+        auto testLeaf = [&](uint32_t first, uint32_t count) {
             bool nearer = false;
-            for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {
-                if ((lanes & 1u) == 0)
-                    continue;
-                double t = 0.0;
-                if (!planeParameter(ray, packet, lane, t) || !(t > tMin && t <= limit))
-                    continue;
-                nearer = true;
-                foundT = t;
-                foundPacket = &packet;
-                foundLane = lane;
-                limit = t;
+            for (uint32_t index = first; index < first + count; ++index) {
+                const TrianglePacket& packet = packets_[index];
+                unsigned lanes = crossedLanes(ray, packet);
+                while (lanes != 0) {
+                    const int lane = __builtin_ctz(lanes);
+                    lanes &= lanes - 1;
+                    double t = 0.0;
+                    if (!planeParameter(ray, packet, lane, t) || !(t > tMin && t <= limit))
+                        continue;
+                    nearer = true;
+                    foundT = t;
+                    foundPacket = &packet;
+                    foundLane = lane;
+                    limit = t;
+                }
             }
             found = found || nearer;
             // Nothing beyond the nearest hit matters any more.
@@ -362,47 +402,68 @@ private:
         // The search runs from near to far along the ray: a close hit
         // shortens the segment before farther boxes are opened, and when any
         // hit will do, the one found first is a near one (a shadow lands on
-        // the slope, not on the floor under it). A node's children are taken
-        // nearest first; leaves are tested at once, and from the first inner
-        // node on, the rest wait on the stack, nearest on top.
-        StackItem stack[BVH_STACK_SIZE];
-        int stackSize = 0;
-        stack[stackSize++] = {0, 0.0f};
-        while (stackSize > 0) {
-            const StackItem top = stack[--stackSize];
-            if (top.item & LEAF_ITEM) {
-                if (testLeaf(top.item & ~LEAF_ITEM))
-                    break;
-                continue;
-            }
-            const WideNode& node = nodes_[top.item];
-            Float4 order;
-            unsigned children = childrenNearSegment(ray, node, order);
-            StackItem near[BVH_WIDTH];
-            int nearCount = 0;
-            for (int k = 0; children != 0; ++k, children >>= 1) {
-                if ((children & 1u) == 0)
-                    continue;
-                const StackItem item = {node.count[k] > 0 ? node.index[k] | LEAF_ITEM : node.index[k], order[k]};
-                int at = nearCount++;
-                while (at > 0 && near[at - 1].order > item.order) {
-                    near[at] = near[at - 1];
-                    --at;
-                }
-                near[at] = item;
-            }
+        // the slope, not on the floor under it). A node with one child near
+        // the segment leads straight to it; with more, they wait on the stack,
+        // nearest on top.
+        if (!nodes_) {
+            testLeaf(0, packetCount_);
+        } else {
+            StackItem stack[BVH_STACK_SIZE];
+            int stackSize = 0;
+            uint32_t current = 0;
             bool stop = false;
-            for (int i = 0; i < nearCount && !stop; ++i) {
-                if (near[i].item & LEAF_ITEM) {
-                    stop = testLeaf(near[i].item & ~LEAF_ITEM);
-                    continue;
+            for (;;) {
+                const WideNode& node = nodes_[current];
+                float order[BVH_WIDTH];
+                unsigned children = childrenNearSegment(ray, node, order);
+                for (unsigned rest = children; rest != 0; rest &= rest - 1) {
+                    const int k = __builtin_ctz(rest);
+                    if (node.count[k] == 0)
+                        prefetchLines(&nodes_[node.index[k]], sizeof(WideNode));
+                    else
+                        prefetchLines(&packets_[node.index[k]], node.count[k] * sizeof(TrianglePacket));
                 }
-                for (int j = nearCount - 1; j >= i; --j)
-                    stack[stackSize++] = near[j];
-                break;
+                if (children != 0 && (children & (children - 1)) == 0) {
+                    const int k = __builtin_ctz(children);
+                    if (node.count[k] == 0) {
+                        current = node.index[k];
+                        continue;
+                    }
+                    stop = testLeaf(node.index[k], node.count[k]);
+                } else if (children != 0) {
+                    StackItem near[BVH_WIDTH];
+                    int nearCount = 0;
+                    while (children != 0) {
+                        const int k = __builtin_ctz(children);
+                        children &= children - 1;
+                        const uint32_t leaf = LEAF_ITEM | static_cast<uint32_t>(node.count[k]) << 24 | node.index[k];
+                        const StackItem item = {node.count[k] > 0 ? leaf : node.index[k], order[k]};
+                        int at = nearCount++;
+                        while (at > 0 && near[at - 1].order < item.order) {
+                            near[at] = near[at - 1];
+                            --at;
+                        }
+                        near[at] = item;
+                    }
+                    // Farthest first, so that the nearest ends on top.
+                    for (int i = 0; i < nearCount; ++i)
+                        stack[stackSize++] = near[i];
+                }
+                // Then the nearest waiting node, testing the leaves on the
+                // way to it.
+                bool descend = false;
+                while (!stop && stackSize > 0) {
+                    const StackItem top = stack[--stackSize];
+                    if ((top.item & LEAF_ITEM) == 0) {
+                        current = top.item;
+                        descend = true;
+                        break;
+                    }
+                    stop = testLeaf(top.item & 0xFFFFFFu, top.item >> 24 & 0x7Fu);
+                }
+                if (!descend)
+                    break;
             }
-            if (stop)
-                break;
         }
         if (!found)
             return false;
@@ -421,6 +482,7 @@ private:
     CollisionBox box_;
     const WideNode* nodes_ = nullptr;
     const TrianglePacket* packets_ = nullptr;
+    uint32_t packetCount_ = 0;
     std::vector<StorageBlock> storage_;
     std::vector<CollisionTriangle> triangles_;
     bool hasHit_ = false;

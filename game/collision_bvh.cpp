@@ -62,7 +62,10 @@ struct Split {
 
 class Builder {
 public:
-    Builder(std::vector<BuildItem>& items, std::vector<BinaryNode>& nodes) : items_(items), nodes_(nodes) {}
+    Builder(std::vector<BuildItem>& items, std::vector<BinaryNode>& nodes, uint32_t maxLeaf)
+        : items_(items), nodes_(nodes), maxLeaf_(maxLeaf)
+    {
+    }
 
     void build(uint32_t nodeIndex, uint32_t first, uint32_t count, int depth)
     {
@@ -79,8 +82,9 @@ public:
         }
         node.index = first;
         node.count = count;
-        // A full leaf is tested at the price of one triangle.
-        if (count <= BVH_MAX_LEAF)
+        // A leaf's triangles are tested a packet at a time, so a full leaf
+        // costs little more than a single triangle.
+        if (count <= maxLeaf_)
             return;
 
         uint32_t leftCount = 0;
@@ -181,6 +185,7 @@ private:
 
     std::vector<BuildItem>& items_;
     std::vector<BinaryNode>& nodes_;
+    uint32_t maxLeaf_;
 };
 
 float halfArea(const BinaryNode& node)
@@ -249,7 +254,8 @@ uint32_t flatten(const std::vector<BinaryNode>& binary, uint32_t from, std::vect
 
 } // namespace
 
-void buildBvh(std::vector<CollisionTriangle>& triangles, std::vector<WideNode>& nodes, std::vector<BvhLeaf>& leaves)
+void buildBvh(std::vector<CollisionTriangle>& triangles, uint32_t maxLeaf, std::vector<WideNode>& nodes,
+              std::vector<BvhLeaf>& leaves)
 {
     nodes.clear();
     leaves.clear();
@@ -269,7 +275,7 @@ void buildBvh(std::vector<CollisionTriangle>& triangles, std::vector<WideNode>& 
     std::vector<BinaryNode> binary;
     binary.reserve(2 * triangles.size());
     binary.resize(1);
-    Builder(items, binary).build(0, 0, static_cast<uint32_t>(items.size()), 0);
+    Builder(items, binary, std::clamp<uint32_t>(maxLeaf, 1, 255)).build(0, 0, static_cast<uint32_t>(items.size()), 0);
     flatten(binary, 0, nodes, leaves);
     nodes.shrink_to_fit();
     leaves.shrink_to_fit();

@@ -316,14 +316,21 @@ struct Cell {
     std::vector<SharedPlace> places;
 };
 
-class LevelRays : public ::testing::Test {
+// Run on the shipped level (a few triangles a cell, most cells one leaf) and
+// on a dense generated one (about 136 a cell, a tree in every cell, slopes,
+// flat valleys and ledges hanging over the ground).
+class LevelRays : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        std::vector<uint8_t> bytes;
-        std::string error;
-        ASSERT_TRUE(readDataFile(generatedLevelPath().c_str(), bytes, error)) << error;
-        ASSERT_TRUE(readLmf(bytes.data(), bytes.size(), "Act1.lmf", file_, error)) << error;
+        if (std::string(GetParam()) == "dense") {
+            file_ = denseLevel(8);
+        } else {
+            std::vector<uint8_t> bytes;
+            std::string error;
+            ASSERT_TRUE(readDataFile(generatedLevelPath().c_str(), bytes, error)) << error;
+            ASSERT_TRUE(readLmf(bytes.data(), bytes.size(), "Act1.lmf", file_, error)) << error;
+        }
         buildLevel(file_);
         for (int row = 0; row < file_.cellsZ; ++row) {
             for (int column = 0; column < file_.cellsX; ++column) {
@@ -657,7 +664,7 @@ TEST(CollisionModel, RaysThroughTheCornersAndEdgesOfAClosedSurfaceNeverSlipThrou
     EXPECT_EQ(slipped, 0) << "of " << rays << " rays";
 }
 
-TEST_F(LevelRays, RandomRaysMatchTheReference)
+TEST_P(LevelRays, RandomRaysMatchTheReference)
 {
     // Each cell's own model, as the probes ask them, and one model holding
     // the whole level for a deeper tree.
@@ -708,7 +715,7 @@ TEST_F(LevelRays, RandomRaysMatchTheReference)
     EXPECT_GT(wholeTally.hits(), wholeTally.rays() / 5);
 }
 
-TEST_F(LevelRays, RaysStartingExactlyOnASurfaceDoNotHitIt)
+TEST_P(LevelRays, RaysStartingExactlyOnASurfaceDoNotHitIt)
 {
     // Corners of the level and points of axis-aligned triangles lie exactly
     // on their surface.
@@ -734,7 +741,7 @@ TEST_F(LevelRays, RaysStartingExactlyOnASurfaceDoNotHitIt)
     EXPECT_GT(aligned, 1000);
 }
 
-TEST_F(LevelRays, RaysEndingExactlyOnASurfaceHitIt)
+TEST_P(LevelRays, RaysEndingExactlyOnASurfaceHitIt)
 {
     // The end is a point inside an axis-aligned triangle or a shared corner
     // or edge midpoint, reached exactly; then the same segment as a probe
@@ -791,7 +798,7 @@ TEST_F(LevelRays, RaysEndingExactlyOnASurfaceHitIt)
     EXPECT_EQ(tally.rays(), 4000);
 }
 
-TEST_F(LevelRays, RaysAimedAtSharedCornersAndEdgesNeverSlipThrough)
+TEST_P(LevelRays, RaysAimedAtSharedCornersAndEdgesNeverSlipThrough)
 {
     Tally tally("aimed at shared corners and edges");
     int missed = 0;
@@ -813,7 +820,7 @@ TEST_F(LevelRays, RaysAimedAtSharedCornersAndEdgesNeverSlipThrough)
     EXPECT_EQ(tally.rays(), 4000);
 }
 
-TEST_F(LevelRays, RaysLyingInATrianglesPlaneMissIt)
+TEST_P(LevelRays, RaysLyingInATrianglesPlaneMissIt)
 {
     Tally tally("in a triangle's plane");
     int onPlane = 0;
@@ -840,3 +847,77 @@ TEST_F(LevelRays, RaysLyingInATrianglesPlaneMissIt)
     EXPECT_EQ(onPlane, 0);
     EXPECT_EQ(tally.rays(), 4000);
 }
+
+
+TEST_P(LevelRays, SliversAndEmptySegmentsAnswerLikeTheReference)
+{
+    // A cell's triangles with slivers mixed in, made from its own corners: a
+    // corner repeated, three corners on a line, one point three times. They
+    // have no plane and never answer; the rest answer as before, also at the
+    // shared corners and edges that the slivers lie on. A segment of no
+    // length, or a direction of no length, meets nothing.
+    Tally tally("slivers and empty segments");
+    Tally sharedTally("slivers, aimed at shared corners and edges");
+    int empty = 0;
+    int missed = 0;
+    for (int round = 0; round < 24; ++round) {
+        Cell& cell = randomCell();
+        std::vector<Triangle> triangles = cell.triangles;
+        for (size_t i = 0; i < cell.triangles.size(); i += 2) {
+            const Position a = cornerOf(cell.triangles[i], 0);
+            const Position b = cornerOf(cell.triangles[i], 1);
+            const Position c = cornerOf(cell.triangles[i], 2);
+            triangles.push_back(makeTriangle(a[0], a[1], a[2], b[0], b[1], b[2], a[0], a[1], a[2]));
+            triangles.push_back(makeTriangle(c[0], c[1], c[2], c[0], c[1], c[2], c[0], c[1], c[2]));
+            Position middle;
+            bool exact = true;
+            for (int axis = 0; axis < 3; ++axis) {
+                middle[axis] = (a[axis] + b[axis]) * 0.5f;
+                exact = exact && static_cast<double>(middle[axis]) * 2.0 == static_cast<double>(a[axis]) + b[axis];
+            }
+            if (exact)
+                triangles.push_back(makeTriangle(a[0], a[1], a[2], middle[0], middle[1], middle[2], b[0], b[1], b[2]));
+        }
+        std::shuffle(triangles.begin(), triangles.end(), random_);
+        const std::unique_ptr<CollisionModel3D> model = buildModel(triangles);
+        for (int i = 0; i < 500; ++i) {
+            TestRay ray;
+            for (int axis = 0; axis < 3; ++axis)
+                ray.origin[axis] = uniform(cell.lo[axis] - 10.0f, cell.hi[axis] + 10.0f);
+            float target[3];
+            pointOn(cell.triangles[pick(cell.triangles.size())], target);
+            for (int axis = 0; axis < 3; ++axis)
+                ray.direction[axis] = target[axis] - ray.origin[axis];
+            ray.end = uniform(0.5f, 2.0f);
+            const bool none = i % 10 == 0 || i % 10 == 5;
+            if (i % 10 == 0)
+                ray.end = i % 20 == 0 ? 0.0f : -0.0f;
+            if (i % 10 == 5)
+                ray.direction[0] = ray.direction[1] = ray.direction[2] = 0.0f;
+            empty += none;
+            ray.closest = chance(0.75);
+            tally.check(*model, triangles, ray);
+            if (none) {
+                EXPECT_FALSE(model->rayCollision(ray.origin, ray.direction, ray.closest, 0.0f, ray.end));
+            }
+        }
+        for (int i = 0; i < 100 && !cell.places.empty(); ++i) {
+            const SharedPlace& place = cell.places[pick(cell.places.size())];
+            float unit[3];
+            TestRay ray;
+            if (!crossingDirection(place.normals, unit) || !approach(place.point.data(), unit, uniform(16.0f, 1024.0f), ray))
+                continue;
+            ray.end = uniform(1.25f, 3.0f);
+            ray.closest = chance(0.75);
+            sharedTally.check(*model, triangles, ray);
+            missed += !model->rayCollision(ray.origin, ray.direction, ray.closest, 0.0f, ray.end);
+        }
+    }
+    EXPECT_GT(tally.hits(), tally.rays() / 2);
+    EXPECT_EQ(empty, 24 * 100);
+    EXPECT_GT(sharedTally.rays(), 200);
+    EXPECT_EQ(missed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelRays, ::testing::Values("shipped", "dense"),
+                         [](const ::testing::TestParamInfo<const char*>& which) { return std::string(which.param); });
