@@ -5,6 +5,7 @@
 #include "app/startup_timing.h"
 #include "render/texture.h"
 #include "render/gl_state.h"
+#include "render/model_buffers.h"
 
 #include <cstdint>
 
@@ -102,6 +103,7 @@ void shutdownVideo()
     for (int slot : RELEASE_ORDER)
         releaseTexture(textures[slot]);
     if (glContext) {
+        releaseModelBuffers();
         SDL_GL_DestroyContext(glContext);
         glContext = nullptr;
     }

@@ -12,8 +12,9 @@
 //                work for the frame is inside the frame
 //
 // The recolour and probe shares are measured by running the same recolouring
-// and probes again right after the frame (both leave the same result) and are
-// taken out of the draw time.
+// and probes again right after the frame (both leave the same result; like
+// the frame, they skip the cells and shadows out of view) and are taken out
+// of the draw time.
 //
 // Every phase is timed twice: on the wall clock, and as the CPU time of the
 // whole process, which includes the work of Mesa's rasteriser threads and
@@ -99,7 +100,7 @@ void recolourWindow()
         for (int32_t row = window.firstRow; row < window.rowEnd; ++row) {
             for (int32_t column = window.firstColumn; column < window.columnEnd; ++column) {
                 LevelMesh& mesh = level.mesh(layer, row, column);
-                if (mesh.vertexCount != 0) {
+                if (mesh.vertexCount != 0 && !levelMeshOutOfView(mesh)) {
                     recolorLevelMesh(mesh, camera.x, camera.y, camera.z);
                 }
             }
@@ -107,12 +108,17 @@ void recolourWindow()
     }
 }
 
-// The ground probes of the frame just drawn: one per ring, one for the player.
+// The ground probes of the frame just drawn: one per ring, one for the
+// player, each unless its shadow was out of view.
 void probeShadows()
 {
-    GroundHit sink = probeGroundBelow(player.x, player.y, player.z, SHADOW_DROP);
+    GroundHit sink{};
+    if (!shadowOutOfView(player.x, player.y, player.z, SHADOW_DROP, PLAYER_SHADOW_HALF_X, PLAYER_SHADOW_HALF_Z)) {
+        sink = probeGroundBelow(player.x, player.y, player.z, SHADOW_DROP);
+    }
     for (const GameObject& object : gameObjects) {
-        if (object.active > 0 && object.type == OBJ_RING) {
+        if (object.active > 0 && object.type == OBJ_RING
+            && !shadowOutOfView(object.x, object.y, object.z, SHADOW_DROP, RING_SHADOW_HALF_X, RING_SHADOW_HALF_Z)) {
             const GroundHit hit = probeGroundBelow(object.x, object.y, object.z, SHADOW_DROP);
             sink.hit = sink.hit || hit.hit;
         }

@@ -38,6 +38,14 @@ void buildMesh(const LmfMesh& stored, LevelMesh& mesh, CollisionModel3D& model, 
     for (size_t i = 0; i < vertexCount; ++i)
         mesh.vertices[i] = convertVertex(stored.vertices[i], mesh.shades[i]);
     mesh.vertexCount = static_cast<uint16_t>(vertexCount);
+    mesh.hasBounds = vertexCount > 0;
+    for (size_t i = 0; i < vertexCount; ++i) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const float value = mesh.vertices[i].position[axis];
+            mesh.boundsMin[axis] = i == 0 ? value : std::min(mesh.boundsMin[axis], value);
+            mesh.boundsMax[axis] = i == 0 ? value : std::max(mesh.boundsMax[axis], value);
+        }
+    }
     mesh.indices.assign(stored.indices.begin(), stored.indices.begin() + static_cast<ptrdiff_t>(indexCount));
     mesh.indexCount = static_cast<uint16_t>(indexCount);
 

@@ -20,6 +20,11 @@ struct LevelMesh {
     uint16_t vertexCount = 0;
     std::vector<uint16_t> indices;
     uint16_t indexCount = 0;
+    // The box around every vertex, once the level loader has measured it
+    // (hasBounds); the scene skips a cell whose box is out of view.
+    bool hasBounds = false;
+    float boundsMin[3] = {};
+    float boundsMax[3] = {};
 };
 
 struct Level {

@@ -14,6 +14,10 @@ Model characterPosedModel;
 Model ballModel;
 
 namespace {
+// Never reset, not even by resetModels: a stamp handed out again could make
+// the renderer take a different model's arrays for ones it already holds.
+uint32_t lastModelStamp = 0;
+
 // The name a fault report uses: a mod's replacement is named with its path,
 // since that is the file the player has to fix.
 std::string describeDataFile(const char* name)
@@ -51,7 +55,17 @@ bool loadModel(Model& model, const char* name)
     // The spare entries are zero and never drawn.
     model.vertices.resize(static_cast<size_t>(model.vertexCount) + 1);
     model.indices.resize(static_cast<size_t>(model.indexCount) + 2);
+    restampModel(model);
     return true;
+}
+
+void restampModel(Model& model)
+{
+    ++lastModelStamp;
+    // 0 means "never loaded"; skipped when the counter wraps.
+    if (lastModelStamp == 0)
+        ++lastModelStamp;
+    model.stamp = lastModelStamp;
 }
 
 void resetModels()

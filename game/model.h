@@ -11,6 +11,12 @@ struct Model {
     uint16_t vertexCount = 0;
     std::vector<uint16_t> indices; // indexCount + 2 entries
     uint16_t indexCount = 0;
+    // A stamp no other load has had, given each time loadModel fills the
+    // arrays; 0 for a model nobody loaded. The renderer keeps copies of a
+    // loaded model's arrays in buffer objects and compares stamps to know
+    // when its copy is out of date, so code that rewrites a loaded model's
+    // arrays in place must call restampModel.
+    uint32_t stamp = 0;
 };
 
 constexpr int MODEL_RING = 0;
@@ -28,5 +34,7 @@ extern Model ballModel;
 // model empty and reports the file and the fault (reportDataError); returns
 // false then.
 bool loadModel(Model& model, const char* name);
+// A fresh stamp for a model whose arrays were rewritten.
+void restampModel(Model& model);
 // Every model back to empty (tests).
 void resetModels();

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "assets/angles.h"
 #include "render/gl.h"
+#include "render/model_buffers.h"
 #include "render/texture.h"
 #include "render/transform.h"
 
@@ -41,6 +42,8 @@ bool blendFactorOf(int32_t code, GLenum& factor)
 
 bool initGraphics()
 {
+    // A new context: buffers made in an earlier one are gone with it.
+    forgetModelBuffers();
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
 
@@ -216,4 +219,6 @@ void resetRenderStateCache()
     blendSource = GL_ONE;
     blendDestination = GL_ZERO;
     sceneMaterial = {};
+    forgetModelBuffers();
+    setModelBuffersEnabled(true);
 }

@@ -48,5 +48,5 @@ void setTextureMode(int32_t kind, int32_t value);
 void setRenderMode(uint8_t mode);
 
 // The cached alpha and blend operands and sceneMaterial back to their start
-// values, without touching OpenGL (tests).
+// values and forgets the model buffers, without touching OpenGL (tests).
 void resetRenderStateCache();

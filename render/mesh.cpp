@@ -1,15 +1,28 @@
 // Every triangle reaches OpenGL here, straight from the caller's client-side
 // arrays: nothing is copied or allocated per draw, so callers may rewrite
-// vertices in place between frames.
+// vertices in place between frames. Models that never change between loads
+// may come from buffer objects instead (drawMeshBuffers).
 #include "render/mesh.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "render/gl.h"
 
 namespace {
 constexpr GLsizei VERTEX_STRIDE = sizeof(ModelVertex);
 constexpr float BYTE_TO_UNIT = 0.003921569f;
+
+// The buffers bound now. A new context starts with none, so a game that
+// never draws from buffers never calls the buffer entry points.
+GLuint boundVertexBuffer = 0;
+GLuint boundIndexBuffer = 0;
+
+// The byte offset of a field in a buffer-object vertex array.
+const void* bufferOffset(size_t bytes)
+{
+    return reinterpret_cast<const void*>(bytes);
+}
 
 uint32_t packUnit(float value, int shift)
 {
@@ -22,6 +35,8 @@ void drawMesh(int32_t mode, const ModelVertex* vertices, int32_t vertexCount, co
 {
     if (!vertices || !indices || vertexCount <= 0 || indexCount <= 0)
         return;
+    // Client arrays: with a buffer bound the pointers would be offsets.
+    bindMeshBuffers(0, 0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     const bool wasLit = glIsEnabled(GL_LIGHTING) == GL_TRUE;
@@ -51,6 +66,37 @@ void drawMesh(int32_t mode, const ModelVertex* vertices, int32_t vertexCount, co
 void drawModel(const Model& model)
 {
     drawMesh(DRAW_LIT, model.vertices.data(), model.vertexCount, model.indices.data(), model.indexCount);
+}
+
+void drawMeshBuffers(uint32_t vertexBuffer, uint32_t indexBuffer, int32_t indexCount)
+{
+    if (vertexBuffer == 0 || indexBuffer == 0 || indexCount <= 0)
+        return;
+    bindMeshBuffers(vertexBuffer, indexBuffer);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, VERTEX_STRIDE, bufferOffset(offsetof(ModelVertex, position)));
+    glNormalPointer(GL_FLOAT, VERTEX_STRIDE, bufferOffset(offsetof(ModelVertex, normal)));
+    glTexCoordPointer(2, GL_FLOAT, VERTEX_STRIDE, bufferOffset(offsetof(ModelVertex, texCoord)));
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void bindMeshBuffers(uint32_t vertexBuffer, uint32_t indexBuffer)
+{
+    if (boundVertexBuffer != vertexBuffer)
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    if (boundIndexBuffer != indexBuffer)
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    boundVertexBuffer = vertexBuffer;
+    boundIndexBuffer = indexBuffer;
+}
+
+void forgetMeshBufferBinding()
+{
+    boundVertexBuffer = 0;
+    boundIndexBuffer = 0;
 }
 
 void bindTexture(const Texture* texture)

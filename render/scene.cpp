@@ -11,7 +11,13 @@
 #include "game/probes.h"
 #include "render/gl_state.h"
 #include "render/mesh.h"
+#include "render/model_buffers.h"
 #include "render/texture.h"
+#include "render/view_volume.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 Float3 eyePosition = {0.0f, 0.0f, 0.0f};
 
@@ -61,6 +67,63 @@ void buildQuad(ModelVertex quad[4], float halfA, float halfB, bool onGround, uin
     }
 }
 
+bool cullingEnabled = true;
+
+// The volume of the matrices last sent, recomputed only when they change.
+struct SceneVolume {
+    Matrix projection = IDENTITY_MATRIX;
+    Matrix view = IDENTITY_MATRIX;
+    ViewVolume volume = viewVolumeOf(IDENTITY_MATRIX, IDENTITY_MATRIX);
+};
+SceneVolume sceneVolume;
+
+const ViewVolume& currentViewVolume()
+{
+    const Matrix& projection = sentProjectionMatrix();
+    const Matrix& view = sentViewMatrix();
+    if (std::memcmp(&projection, &sceneVolume.projection, sizeof(Matrix)) != 0
+        || std::memcmp(&view, &sceneVolume.view, sizeof(Matrix)) != 0) {
+        sceneVolume.projection = projection;
+        sceneVolume.view = view;
+        sceneVolume.volume = viewVolumeOf(projection, view);
+    }
+    return sceneVolume.volume;
+}
+
+// The distance from a model's origin to its farthest vertex, kept per model
+// slot for the stamp it was measured at.
+struct ModelReach {
+    const Model* model = nullptr;
+    uint32_t stamp = 0;
+    float radius = 0.0f;
+};
+ModelReach ringReach;
+ModelReach springReach;
+
+float reachOf(ModelReach& reach, const Model& model)
+{
+    if (model.stamp != 0 && reach.model == &model && reach.stamp == model.stamp)
+        return reach.radius;
+    float farthest = 0.0f;
+    const uint16_t count = static_cast<uint16_t>(std::min<size_t>(model.vertexCount, model.vertices.size()));
+    for (uint16_t i = 0; i < count; ++i) {
+        const float* p = model.vertices[i].position;
+        farthest = std::max(farthest, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
+    }
+    reach = {&model, model.stamp, farthest};
+    return farthest;
+}
+
+// Turned about its origin and moved to (x, y, z), the model stays within
+// its reach of that point; out of view, drawing it would change no pixel.
+bool modelOutOfView(ModelReach& reach, const Model& model, float x, float y, float z)
+{
+    if (!cullingEnabled)
+        return false;
+    const Float3 centre = {x, y, z};
+    return capsuleOutside(currentViewVolume(), centre, centre, reachOf(reach, model));
+}
+
 void appendRotationX(float angle)
 {
     buildRotationX(angle);
@@ -104,9 +167,18 @@ void drawSparkle(float x, float y, float z, float angleZ)
 
 } // namespace
 
+void setObjectCullingEnabled(bool enabled)
+{
+    cullingEnabled = enabled;
+}
+
 void resetScene()
 {
     eyePosition = {0.0f, 0.0f, 0.0f};
+    cullingEnabled = true;
+    sceneVolume = SceneVolume{};
+    ringReach = ModelReach{};
+    springReach = ModelReach{};
     resetSceneView();
 }
 
@@ -127,7 +199,7 @@ void renderGameFrame()
         // Free flight shows where a placed ring would appear instead of the
         // character; it turns as the player moves along x.
         drawObject(OBJECT_KIND_RING, px, py + 4.0f, pz, px * 0.1f, 0.0f, 0.0f);
-        drawShadow(px, py + 4.0f, pz, SHADOW_DROP, 2.0f, 1.0f, px * 0.1f);
+        drawShadow(px, py + 4.0f, pz, SHADOW_DROP, RING_SHADOW_HALF_X, RING_SHADOW_HALF_Z, px * 0.1f);
     } else {
         drawPlayer(px, py, pz, PI - player.facingAngle);
     }
@@ -160,6 +232,19 @@ void recolorLevelMesh(LevelMesh& mesh, float cameraX, float cameraY, float camer
     }
 }
 
+bool levelMeshOutOfView(const LevelMesh& mesh)
+{
+    if (!cullingEnabled || !mesh.hasBounds) {
+        return false;
+    }
+    const Float3 centre = {(mesh.boundsMin[0] + mesh.boundsMax[0]) * 0.5f, (mesh.boundsMin[1] + mesh.boundsMax[1]) * 0.5f,
+                           (mesh.boundsMin[2] + mesh.boundsMax[2]) * 0.5f};
+    const float halfX = (mesh.boundsMax[0] - mesh.boundsMin[0]) * 0.5f;
+    const float halfY = (mesh.boundsMax[1] - mesh.boundsMin[1]) * 0.5f;
+    const float halfZ = (mesh.boundsMax[2] - mesh.boundsMin[2]) * 0.5f;
+    return capsuleOutside(currentViewVolume(), centre, centre, std::sqrt(halfX * halfX + halfY * halfY + halfZ * halfZ));
+}
+
 void drawLevel()
 {
     applyMaterial(sceneMaterial);
@@ -170,7 +255,7 @@ void drawLevel()
     // everything that comes after it.
     bindTexture(textures[TEX_BACKGROUND].get());
     setModelTranslation(eyePosition.x, eyePosition.y, eyePosition.z);
-    drawModel(models[MODEL_BACKGROUND]);
+    drawStaticModel(models[MODEL_BACKGROUND]);
 
     // Level vertices are world coordinates.
     setRenderState(RS_DEPTH_TEST, 1);
@@ -188,7 +273,7 @@ void drawLevel()
         for (int32_t row = window.firstRow; row < window.rowEnd; ++row) {
             for (int32_t column = window.firstColumn; column < window.columnEnd; ++column) {
                 LevelMesh& mesh = level.mesh(layer, row, column);
-                if (mesh.vertexCount == 0) {
+                if (mesh.vertexCount == 0 || levelMeshOutOfView(mesh)) {
                     continue;
                 }
                 recolorLevelMesh(mesh, camera.x, camera.y, camera.z);
@@ -219,7 +304,7 @@ void drawPlayer(float x, float y, float z, float yaw)
         appendRotationY(yaw);
         appendTranslation(x, y, z);
         setMatrix(MATRIX_MODEL, objectMatrix);
-        drawModel(ballModel);
+        drawStaticModel(ballModel);
         break;
     case PlayerForm::CURLED:
         appendTranslation(0.0f, -CURL_PIVOT, 0.0f);
@@ -237,14 +322,14 @@ void drawPlayer(float x, float y, float z, float yaw)
         appendRotationY(yaw);
         appendTranslation(x, y, z);
         setMatrix(MATRIX_MODEL, objectMatrix);
-        drawModel(ballModel);
+        drawStaticModel(ballModel);
         sceneMaterial.diffuse[3] = 1.0f;
         applyMaterial(sceneMaterial);
         break;
     }
 
     setRenderState(RS_SEPARATE_SPECULAR, 0);
-    drawShadow(x, y, z, SHADOW_DROP, 2.5f, 3.0f, yaw);
+    drawShadow(x, y, z, SHADOW_DROP, PLAYER_SHADOW_HALF_X, PLAYER_SHADOW_HALF_Z, yaw);
 }
 
 void drawObject(int32_t kind, float x, float y, float z, float angleY, float angleX, float angleZ)
@@ -256,6 +341,10 @@ void drawObject(int32_t kind, float x, float y, float z, float angleY, float ang
     if (kind != OBJECT_KIND_RING && kind != OBJECT_KIND_SPRING) {
         return;
     }
+    if (kind == OBJECT_KIND_SPRING ? modelOutOfView(springReach, models[MODEL_SPRING], x, y, z)
+                                   : modelOutOfView(ringReach, models[MODEL_RING], x, y, z)) {
+        return;
+    }
     objectMatrix = identityMatrix;
     appendRotationY(angleY);
     appendRotationX(angleX);
@@ -264,13 +353,13 @@ void drawObject(int32_t kind, float x, float y, float z, float angleY, float ang
     setMatrix(MATRIX_MODEL, objectMatrix);
     if (kind == OBJECT_KIND_SPRING) {
         bindTexture(textures[TEX_SPRING].get());
-        drawModel(models[MODEL_SPRING]);
+        drawStaticModel(models[MODEL_SPRING]);
         return;
     }
     // The ring's texture is a reflection map: it shines as it turns.
     bindTexture(textures[TEX_RING].get());
     setTextureMode(TEXMODE_TEXGEN, TEXGEN_REFLECTION_MAP);
-    drawModel(models[MODEL_RING]);
+    drawStaticModel(models[MODEL_RING]);
     setTextureMode(TEXMODE_TEXGEN, 0);
 }
 
@@ -283,7 +372,7 @@ void drawObjects()
         switch (object.type) {
         case OBJ_RING:
             drawObject(OBJECT_KIND_RING, object.x, object.y, object.z, ringSpin, 0.0f, 0.0f);
-            drawShadow(object.x, object.y, object.z, SHADOW_DROP, 2.0f, 1.0f, ringSpin);
+            drawShadow(object.x, object.y, object.z, SHADOW_DROP, RING_SHADOW_HALF_X, RING_SHADOW_HALF_Z, ringSpin);
             break;
         case OBJ_SPARKLE: {
             float angle = 0.0f;
@@ -301,8 +390,25 @@ void drawObjects()
     }
 }
 
+bool shadowOutOfView(float x, float y, float z, float maxDrop, float halfX, float halfZ)
+{
+    if (!cullingEnabled) {
+        return false;
+    }
+    // The shadow's centre lies on the probe's line between its two ends
+    // (lifted by at most halfZ x 0.01), its corners within the unshrunk half
+    // diagonal of that centre whatever the tilt.
+    const Float3 probeTop = {x, y + 1.0f + std::fabs(halfZ) * 0.01f, z};
+    const Float3 probeEnd = {x, y + 1.0f + maxDrop, z};
+    return capsuleOutside(currentViewVolume(), probeTop, probeEnd, std::sqrt(halfX * halfX + halfZ * halfZ));
+}
+
 void drawShadow(float x, float y, float z, float maxDrop, float halfX, float halfZ, float yaw)
 {
+    // Out of view, the probe is skipped too: it only places the shadow.
+    if (shadowOutOfView(x, y, z, maxDrop, halfX, halfZ)) {
+        return;
+    }
     const GroundHit ground = probeGroundBelow(x, y, z, maxDrop);
     if (!ground.hit) {
         return;

@@ -20,6 +20,11 @@ constexpr int32_t OBJECT_KIND_SPRING = 1;
 constexpr int32_t OBJECT_KIND_SPARKLE = 2;
 // Every shadow probes this far down (a negative drop).
 constexpr float SHADOW_DROP = -30.0f;
+// Half sizes of the player's and a ring's shadow.
+constexpr float PLAYER_SHADOW_HALF_X = 2.5f;
+constexpr float PLAYER_SHADOW_HALF_Z = 3.0f;
+constexpr float RING_SHADOW_HALF_X = 2.0f;
+constexpr float RING_SHADOW_HALF_Z = 1.0f;
 
 // Draws the whole in-game scene into the back buffer (no swap).
 void renderGameFrame();
@@ -32,9 +37,20 @@ void drawShadow(float x, float y, float z, float maxDrop, float halfX, float hal
 
 // The cells drawLevel covers this frame (from lookAheadX, lookAheadZ).
 CellWindow levelCellWindow();
+// True when a level mesh lies wholly out of view (with culling on): drawLevel
+// then neither recolours nor draws it, which changes no pixel.
+bool levelMeshOutOfView(const LevelMesh& mesh);
 // Rewrites a level mesh's vertex colours in place: shade grey, alpha faded by
 // the distance to (cameraX, cameraY, cameraZ).
 void recolorLevelMesh(LevelMesh& mesh, float cameraX, float cameraY, float cameraZ);
+
+// True when the shadow drawShadow would lay for these arguments is wholly
+// out of view (with culling on): it then neither probes nor draws.
+bool shadowOutOfView(float x, float y, float z, float maxDrop, float halfX, float halfZ);
+// Off, every level cell, object and shadow is drawn even when wholly out of
+// view; on (the start value) those are skipped, which changes no pixel.
+// Tests draw both ways.
+void setObjectCullingEnabled(bool enabled);
 
 // The scene state back to its start values (tests).
 void resetScene();

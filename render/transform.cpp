@@ -7,6 +7,7 @@
 namespace {
 Matrix viewPart = IDENTITY_MATRIX;
 Matrix modelPart = IDENTITY_MATRIX;
+Matrix projectionPart = IDENTITY_MATRIX;
 
 void loadModelView()
 {
@@ -28,12 +29,23 @@ void setMatrix(int32_t kind, const Matrix& m)
         loadModelView();
         break;
     case MATRIX_PROJECTION:
+        projectionPart = m;
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(m.m);
         break;
     default:
         break;
     }
+}
+
+const Matrix& sentViewMatrix()
+{
+    return viewPart;
+}
+
+const Matrix& sentProjectionMatrix()
+{
+    return projectionPart;
 }
 
 void setModelTranslation(float x, float y, float z)
@@ -46,4 +58,5 @@ void resetTransformState()
 {
     viewPart = IDENTITY_MATRIX;
     modelPart = IDENTITY_MATRIX;
+    projectionPart = IDENTITY_MATRIX;
 }

@@ -82,6 +82,15 @@ TEST_F(LevelLoader, ConvertsVerticesToGreyShades)
         EXPECT_EQ(std::memcmp(vertex.position, mesh.vertices[i].position, sizeof vertex.position), 0);
         EXPECT_EQ(std::memcmp(vertex.texCoord, mesh.vertices[i].texCoord, sizeof vertex.texCoord), 0);
     }
+    // The box the scene culls with holds every vertex, used by a triangle
+    // or not (x runs 0 to 4, then 9).
+    EXPECT_TRUE(built.hasBounds);
+    EXPECT_EQ(built.boundsMin[0], 0.0f);
+    EXPECT_EQ(built.boundsMax[0], 9.0f);
+    EXPECT_EQ(built.boundsMin[1], 2.0f);
+    EXPECT_EQ(built.boundsMax[1], 2.0f);
+    EXPECT_EQ(built.boundsMin[2], 3.0f);
+    EXPECT_EQ(built.boundsMax[2], 3.0f);
 }
 
 TEST_F(LevelLoader, LoadsTheGeneratedLevel)

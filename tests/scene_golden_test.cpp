@@ -23,8 +23,10 @@
 #include "game/game_frame.h"
 #include "game/level.h"
 #include "game/model.h"
+#include "game/objects.h"
 #include "game/probes.h"
 #include "render/gl_state.h"
+#include "render/model_buffers.h"
 #include "render/scene.h"
 #include "render/texture.h"
 #include "tests/gl_context.h"
@@ -185,6 +187,40 @@ protected:
         return playerForm(characterAnimation.fromClip, characterAnimation.fromPos) == form;
     }
 };
+
+TEST_F(SceneGolden, PlacedRingsLookTheSameWithAndWithoutTheShortcuts)
+{
+    // The start view with a field of placed rings and their shadows all
+    // around the player: in front, at the edges of the view and behind the
+    // camera. Drawn with buffer objects and culling, or with neither.
+    const auto placedRingsFrame = [this](int rings, bool shortcuts) {
+        // Also puts back the matrices initGraphics computes.
+        resetGameState();
+        EXPECT_TRUE(initGraphics());
+        installPlatformHooks();
+        setModelBuffersEnabled(shortcuts);
+        setObjectCullingEnabled(shortcuts);
+        for (int i = 0; i < rings; ++i) {
+            placeObject(OBJ_RING, player.x + 10.0f * static_cast<float>(i % 16 - 8), player.y + 3.0f,
+                        player.z - 70.0f + 10.0f * static_cast<float>(i / 16));
+        }
+        play(2);
+        return readFrame();
+    };
+
+    const Frame quick = placedRingsFrame(192, true);
+    EXPECT_GT(heldModelBuffers(), 0) << "the dome and the ring come from buffer objects";
+    writePng(quick, testOutputPath("scene_placed_rings.png"));
+    EXPECT_GT(distinctColours(quick), 200u);
+
+    const Frame plain = placedRingsFrame(192, false);
+    const Frame noRings = placedRingsFrame(0, false);
+    setModelBuffersEnabled(true);
+    setObjectCullingEnabled(true);
+
+    EXPECT_EQ(quick.rgba, plain.rgba) << "see " << testOutputPath("scene_placed_rings.png");
+    EXPECT_NE(quick.rgba, noRings.rgba) << "the rings are in view";
+}
 
 TEST_F(SceneGolden, StartView)
 {

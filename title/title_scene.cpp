@@ -1,6 +1,7 @@
 #include "game/model.h"
 #include "render/gl_state.h"
 #include "render/mesh.h"
+#include "render/model_buffers.h"
 #include "render/transform.h"
 #include "title/title_screen.h"
 
@@ -35,9 +36,9 @@ void drawTitleModel(int32_t which)
     applyMaterial(sceneMaterial);
     if (which == 0) {
         bindTexture(textures[TEX_BACKGROUND].get());
-        drawModel(models[MODEL_BACKGROUND]);
+        drawStaticModel(models[MODEL_BACKGROUND]);
         return;
     }
     bindTexture(textures[TEX_LOGO].get());
-    drawModel(models[MODEL_LOGO]);
+    drawStaticModel(models[MODEL_LOGO]);
 }

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Runs two builds of bench_frame in turns (A B A B ...) on this machine and
+# prints, per benchmark, the median over the rounds of each phase's median
+# together with the ratio B / A, and the load average seen at each run.
+#
+#   scripts/bench_compare.sh [--rounds N] [--filter REGEX] BASELINE_BENCH [NEW_BENCH]
+#
+# BASELINE_BENCH is another build's bench_frame (for instance one built from
+# an older commit in its own worktree); NEW_BENCH defaults to this
+# checkout's build/bench/bench_frame. Three rounds at least: the cores are
+# shared and a single run says little.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+usage() {
+    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+}
+
+rounds=3
+filter=.
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+    --help | -h) usage; exit 0 ;;
+    --rounds) rounds="$2"; shift 2 ;;
+    --filter) filter="$2"; shift 2 ;;
+    -*) echo "bench_compare.sh: unknown option $1" >&2; usage >&2; exit 2 ;;
+    *) break ;;
+    esac
+done
+if [[ $# -lt 1 || $# -gt 2 ]]; then
+    usage >&2
+    exit 2
+fi
+baseline="$1"
+new="${2:-build/bench/bench_frame}"
+for program in "$baseline" "$new"; do
+    if [[ ! -x "$program" ]]; then
+        echo "bench_compare.sh: $program is not an executable benchmark" >&2
+        exit 1
+    fi
+done
+if ! [[ "$rounds" =~ ^[1-9][0-9]*$ ]]; then
+    echo "bench_compare.sh: --rounds wants a positive whole number, not '$rounds'" >&2
+    exit 2
+fi
+
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+
+for round in $(seq 1 "$rounds"); do
+    for side in A B; do
+        program="$baseline"
+        [[ "$side" == B ]] && program="$new"
+        load=$(cut -d' ' -f1 /proc/loadavg)
+        echo "round $round/$rounds: $side ($program), load $load" >&2
+        echo "$load" >>"$results/load_$side"
+        if ! "$program" --benchmark_filter="$filter" --benchmark_format=csv >"$results/out" 2>/dev/null; then
+            echo "bench_compare.sh: $program failed" >&2
+            exit 1
+        fi
+        grep -m1 '^name,' "$results/out" >"$results/header_$side"
+        grep '^"BM_' "$results/out" >>"$results/runs_$side"
+    done
+done
+
+# The header names the counter columns, by name, so the two builds may
+# print them in different orders; each side is read with its own header.
+
+awk -F, -v headerA="$(cat "$results/header_A")" -v headerB="$(cat "$results/header_B")" '
+function median(list, n,    i, j, t, a) {
+    split(list, a, " ")
+    for (i = 1; i <= n; ++i)
+        for (j = i + 1; j <= n; ++j)
+            if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
+    if (n % 2 == 1)
+        return a[(n + 1) / 2]
+    return (a[n / 2] + a[n / 2 + 1]) / 2
+}
+function readHeader(header, side,    n, i, names) {
+    n = split(header, names, ",")
+    for (i = 1; i <= n; ++i) {
+        gsub(/"/, "", names[i])
+        column[side, names[i]] = i
+    }
+}
+BEGIN {
+    readHeader(headerA, "A")
+    readHeader(headerB, "B")
+    shown = "frame_cpu_med_us frame_wall_med_us sim_med_us recolour_med_us probes_med_us submit_med_us finish_med_us"
+    shownCount = split(shown, shownNames, " ")
+}
+{
+    side = FILENAME ~ /runs_A$/ ? "A" : "B"
+    name = $1
+    gsub(/"|\/iterations:1/, "", name)
+    if (!(name in seen)) { seen[name] = 1; order[++benchmarks] = name }
+    count[side, name]++
+    for (i = 1; i <= shownCount; ++i) {
+        c = column[side, shownNames[i]]
+        if (c)
+            values[side, name, shownNames[i]] = values[side, name, shownNames[i]] " " $c
+    }
+}
+END {
+    for (b = 1; b <= benchmarks; ++b) {
+        name = order[b]
+        printf "%s (medians of %d runs each, microseconds per frame)\n", name, count["A", name]
+        printf "  %-18s %12s %12s %8s\n", "phase", "A baseline", "B new", "B / A"
+        for (i = 1; i <= shownCount; ++i) {
+            phase = shownNames[i]
+            a = median(values["A", name, phase], count["A", name])
+            v = median(values["B", name, phase], count["B", name])
+            label = phase
+            sub(/_med_us$/, "", label)
+            printf "  %-18s %12.1f %12.1f %8.3f\n", label, a, v, (a > 0 ? v / a : 0)
+            med["A", name, phase] = a
+            med["B", name, phase] = v
+        }
+    }
+    # What the placed rings add, on each side: the whole frame and the submission.
+    base = "BM_GameFrame"
+    rings = "BM_GameFrameWithPlacedRings"
+    if ((base in seen) && (rings in seen)) {
+        printf "placed rings / base run\n  %-18s %12s %12s\n", "phase", "A baseline", "B new"
+        split("frame_cpu_med_us submit_med_us", pair, " ")
+        for (i = 1; i <= 2; ++i) {
+            label = pair[i]
+            sub(/_med_us$/, "", label)
+            ra = med["A", base, pair[i]] > 0 ? med["A", rings, pair[i]] / med["A", base, pair[i]] : 0
+            rb = med["B", base, pair[i]] > 0 ? med["B", rings, pair[i]] / med["B", base, pair[i]] : 0
+            printf "  %-18s %12.3f %12.3f\n", label, ra, rb
+        }
+    }
+}' "$results/runs_A" "$results/runs_B"
+
+echo "load average (1 min) at each run: A $(tr '\n' ' ' <"$results/load_A")| B $(tr '\n' ' ' <"$results/load_B")"
