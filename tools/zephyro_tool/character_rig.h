@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+// Double, not game/matrix's float: in float export's key rotations move an ulp and import's report changes.
 struct Quaternion {
     double x = 0.0;
     double y = 0.0;
