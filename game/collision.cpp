@@ -48,12 +48,28 @@ struct Ray {
     // The ray's dominant axis becomes "depth"; the other two are sheared so
     // that the ray runs along it, and the triangle test is done in 2D.
     int kx, ky, kz;
-    float shearX, shearY;
     float tMin;
-    // The box of what is left of the segment: the whole segment at first,
-    // cut back to the nearest hit so far when the nearest is asked for.
-    CollisionBox reach;
+    // The box of what is left of the segment (the whole segment at first,
+    // cut back to the nearest hit so far when the nearest is asked for),
+    // and the other numbers the packets and nodes are tested against, each
+    // in every lane: made once rather than at every packet and node.
+    Float4 reachLo[3];
+    Float4 reachHi[3];
+    Float4 originK[3];
+    Float4 shearXs;
+    Float4 shearYs;
+    Float4 directions[3];
 };
+
+inline Float4 splat(float value) { return Float4{value, value, value, value}; }
+
+void setReach(Ray& ray, const CollisionBox& reach)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        ray.reachLo[axis] = splat(reach.lo[axis]);
+        ray.reachHi[axis] = splat(reach.hi[axis]);
+    }
+}
 
 inline Float4 loadRow(const float row[LANES])
 {
@@ -96,7 +112,7 @@ unsigned crossedLanes(const Ray& ray, const TrianglePacket& packet)
         const Float4 c = packet.corners[2][axis];
         const Float4 lo = a < b ? a : b;
         const Float4 hi = a < b ? b : a;
-        meets &= ((lo < c ? lo : c) <= ray.reach.hi[axis]) & ((hi > c ? hi : c) >= ray.reach.lo[axis]);
+        meets &= ((lo < c ? lo : c) <= ray.reachHi[axis]) & ((hi > c ? hi : c) >= ray.reachLo[axis]);
     }
     const unsigned near = laneBits(meets) & packet.used;
     if (near == 0)
@@ -105,11 +121,11 @@ unsigned crossedLanes(const Ray& ray, const TrianglePacket& packet)
     Float4 px[3];
     Float4 py[3];
     for (int corner = 0; corner < 3; ++corner) {
-        const Float4 x = packet.corners[corner][ray.kx] - ray.origin[ray.kx];
-        const Float4 y = packet.corners[corner][ray.ky] - ray.origin[ray.ky];
-        const Float4 z = packet.corners[corner][ray.kz] - ray.origin[ray.kz];
-        px[corner] = x - ray.shearX * z;
-        py[corner] = y - ray.shearY * z;
+        const Float4 x = packet.corners[corner][ray.kx] - ray.originK[0];
+        const Float4 y = packet.corners[corner][ray.ky] - ray.originK[1];
+        const Float4 z = packet.corners[corner][ray.kz] - ray.originK[2];
+        px[corner] = x - ray.shearXs * z;
+        py[corner] = y - ray.shearYs * z;
     }
     // Edges b -> c, c -> a and a -> b.
     const Float4 u = rounded(px[2] * py[1]) - rounded(py[2] * px[1]);
@@ -181,25 +197,32 @@ bool planeParameter(const Ray& ray, const TrianglePacket& packet, int lane, doub
 }
 
 // The children of a node whose boxes meet what is left of the segment, as
-// bits, and for each a key that orders them along the ray (their centres
-// projected on it). Box against box needs no division, and for the short
-// segments of the probes it is as tight as a slab test.
-inline unsigned childrenNearSegment(const Ray& ray, const WideNode& node, float order[BVH_WIDTH])
+// bits. Box against box needs no division, and for the short segments of the
+// probes it is as tight as a slab test. Groups of four past the last child in
+// use are not looked at.
+inline unsigned childrenNearSegment(const Ray& ray, const WideNode& node)
 {
     unsigned bits = 0;
-    for (int group = 0; group < BVH_WIDTH; group += LANES) {
+    for (int group = 0; group < BVH_WIDTH && (node.used >> group) != 0; group += LANES) {
         Int4 meets = Int4{} - 1;
-        Float4 key = {};
         for (int axis = 0; axis < 3; ++axis) {
             const Float4 lo = loadRow(&node.lo[axis][group]);
             const Float4 hi = loadRow(&node.hi[axis][group]);
-            meets &= (lo <= ray.reach.hi[axis]) & (hi >= ray.reach.lo[axis]);
-            key += (lo + hi) * ray.direction[axis];
+            meets &= (lo <= ray.reachHi[axis]) & (hi >= ray.reachLo[axis]);
         }
-        std::memcpy(&order[group], &key, sizeof key);
         bits |= laneBits(meets) << group;
     }
     return bits & node.used;
+}
+
+// A child's place along the ray, to visit the near ones first: its box's
+// centre projected on the direction (doubled, which keeps the order).
+inline float childOrder(const Ray& ray, const WideNode& node, int k)
+{
+    float order = 0.0f;
+    for (int axis = 0; axis < 3; ++axis)
+        order += (node.lo[axis][k] + node.hi[axis][k]) * ray.direction[axis];
+    return order;
 }
 
 // Starts fetching what a query is about to read, so that its lines arrive
@@ -284,6 +307,9 @@ public:
             }
         }
         packetCount_ = static_cast<uint32_t>(packets.size());
+        // The root's boxes and children (seven lines), or a single leaf's
+        // first packets.
+        prefetchBytes_ = std::min<size_t>(nodes.empty() ? packets.size() * sizeof(TrianglePacket) : 7 * 64, 8 * 64);
 
         const size_t nodeBytes = nodes.size() * sizeof(WideNode);
         const size_t packetBytes = packets.size() * sizeof(TrianglePacket);
@@ -294,6 +320,7 @@ public:
             std::memcpy(bytes + nodeBytes, packets.data(), packetBytes);
         }
         nodes_ = nodes.empty() ? nullptr : std::launder(reinterpret_cast<const WideNode*>(bytes));
+        first_ = bytes;
         packets_ = packets.empty() ? nullptr : std::launder(reinterpret_cast<const TrianglePacket*>(bytes + nodeBytes));
     }
 
@@ -302,10 +329,7 @@ public:
     {
         // The tree is usually not in cache when a probe comes by: start
         // fetching the root and the first leaf while the boxes compare.
-        if (nodes_)
-            prefetchLines(nodes_, sizeof(WideNode));
-        else
-            prefetchLines(packets_, packetCount_ * sizeof(TrianglePacket));
+        prefetchLines(first_, prefetchBytes_);
         // Most models asked by a probe are nowhere near its segment: compare
         // boxes before any per-ray work.
         const CollisionBox reach = segmentBox(origin, direction, segmentMin, segmentMax);
@@ -360,10 +384,15 @@ private:
         ray.kx = NEXT_AXIS[kz];
         ray.ky = NEXT_AXIS[ray.kx];
         const float inverse = 1.0f / d[kz];
-        ray.shearX = d[ray.kx] * inverse;
-        ray.shearY = d[ray.ky] * inverse;
+        ray.shearXs = splat(d[ray.kx] * inverse);
+        ray.shearYs = splat(d[ray.ky] * inverse);
+        ray.originK[0] = splat(origin[ray.kx]);
+        ray.originK[1] = splat(origin[ray.ky]);
+        ray.originK[2] = splat(origin[ray.kz]);
+        for (int axis = 0; axis < 3; ++axis)
+            ray.directions[axis] = splat(d[axis]);
         ray.tMin = tMin;
-        ray.reach = reach;
+        setReach(ray, reach);
 
         double limit = static_cast<double>(tMax) * (1.0 + END_SLACK);
         bool found = false;
@@ -374,7 +403,7 @@ private:
         // Tests one leaf, `count` packets from `first` on; true when the
         // search can stop (any hit will do, and the nearest of this leaf's is
         // it).
-        auto testLeaf = [&](uint32_t first, uint32_t count) {
+        auto testLeaf = [&](uint32_t first, uint32_t count, bool more) {
             bool nearer = false;
             for (uint32_t index = first; index < first + count; ++index) {
                 const TrianglePacket& packet = packets_[index];
@@ -394,8 +423,8 @@ private:
             }
             found = found || nearer;
             // Nothing beyond the nearest hit matters any more.
-            if (nearer)
-                ray.reach = segmentBox(origin, d, tMin, static_cast<float>(limit * (1.0 + END_SLACK)));
+            if (nearer && more)
+                setReach(ray, segmentBox(origin, d, tMin, static_cast<float>(limit * (1.0 + END_SLACK))));
             return found && !closest;
         };
 
@@ -406,7 +435,7 @@ private:
         // the segment leads straight to it; with more, they wait on the stack,
         // nearest on top.
         if (!nodes_) {
-            testLeaf(0, packetCount_);
+            testLeaf(0, packetCount_, false);
         } else {
             StackItem stack[BVH_STACK_SIZE];
             int stackSize = 0;
@@ -414,8 +443,7 @@ private:
             bool stop = false;
             for (;;) {
                 const WideNode& node = nodes_[current];
-                float order[BVH_WIDTH];
-                unsigned children = childrenNearSegment(ray, node, order);
+                unsigned children = childrenNearSegment(ray, node);
                 for (unsigned rest = children; rest != 0; rest &= rest - 1) {
                     const int k = __builtin_ctz(rest);
                     if (node.count[k] == 0)
@@ -429,7 +457,7 @@ private:
                         current = node.index[k];
                         continue;
                     }
-                    stop = testLeaf(node.index[k], node.count[k]);
+                    stop = testLeaf(node.index[k], node.count[k], true);
                 } else if (children != 0) {
                     StackItem near[BVH_WIDTH];
                     int nearCount = 0;
@@ -437,7 +465,7 @@ private:
                         const int k = __builtin_ctz(children);
                         children &= children - 1;
                         const uint32_t leaf = LEAF_ITEM | static_cast<uint32_t>(node.count[k]) << 24 | node.index[k];
-                        const StackItem item = {node.count[k] > 0 ? leaf : node.index[k], order[k]};
+                        const StackItem item = {node.count[k] > 0 ? leaf : node.index[k], childOrder(ray, node, k)};
                         int at = nearCount++;
                         while (at > 0 && near[at - 1].order < item.order) {
                             near[at] = near[at - 1];
@@ -459,7 +487,7 @@ private:
                         descend = true;
                         break;
                     }
-                    stop = testLeaf(top.item & 0xFFFFFFu, top.item >> 24 & 0x7Fu);
+                    stop = testLeaf(top.item & 0xFFFFFFu, top.item >> 24 & 0x7Fu, true);
                 }
                 if (!descend)
                     break;
@@ -483,6 +511,8 @@ private:
     const WideNode* nodes_ = nullptr;
     const TrianglePacket* packets_ = nullptr;
     uint32_t packetCount_ = 0;
+    const void* first_ = nullptr;
+    size_t prefetchBytes_ = 0;
     std::vector<StorageBlock> storage_;
     std::vector<CollisionTriangle> triangles_;
     bool hasHit_ = false;
