@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "modding/data_file.h"
@@ -74,8 +75,15 @@ void startTexturePrefetch(std::vector<std::string> names)
 {
     stopTexturePrefetch();
     prefetch.names = std::move(names);
+    // Without a second thread every load decodes for itself, as it can anyway.
+    try {
+        prefetch.worker = std::thread(decodeAll);
+    } catch (const std::system_error& error) {
+        std::fprintf(stderr, "Decoding the textures ahead is off: %s\n", error.what());
+        prefetch.names.clear();
+        return;
+    }
     prefetch.active = true;
-    prefetch.worker = std::thread(decodeAll);
 }
 
 bool takePrefetchedImage(const char* name, const std::vector<uint8_t>& bytes, RgbaImage& image)
