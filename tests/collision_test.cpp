@@ -437,6 +437,19 @@ protected:
         return exact;
     }
 
+    // A short ray through one of the cell's shared corners or edges, from a
+    // direction that crosses every face meeting there.
+    bool aimAtSharedPlace(const Cell& cell, TestRay& ray)
+    {
+        const SharedPlace& place = cell.places[pick(cell.places.size())];
+        float unit[3];
+        if (!crossingDirection(place.normals, unit) || !approach(place.point.data(), unit, uniform(16.0f, 1024.0f), ray))
+            return false;
+        ray.end = uniform(1.25f, 3.0f);
+        ray.closest = chance(0.75);
+        return true;
+    }
+
     float randomEnd()
     {
         const double kind = uniform(0.0f, 1.0f);
@@ -806,13 +819,9 @@ TEST_P(LevelRays, RaysAimedAtSharedCornersAndEdgesNeverSlipThrough)
         Cell& cell = randomCell();
         if (cell.places.empty())
             continue;
-        const SharedPlace& place = cell.places[pick(cell.places.size())];
-        float unit[3];
         TestRay ray;
-        if (!crossingDirection(place.normals, unit) || !approach(place.point.data(), unit, uniform(16.0f, 1024.0f), ray))
+        if (!aimAtSharedPlace(cell, ray))
             continue;
-        ray.end = uniform(1.25f, 3.0f);
-        ray.closest = chance(0.75);
         tally.check(*cell.model, cell.triangles, ray);
         missed += !cell.model->rayCollision(ray.origin, ray.direction, ray.closest, 0.0f, ray.end);
     }
@@ -902,13 +911,9 @@ TEST_P(LevelRays, SliversAndEmptySegmentsAnswerLikeTheReference)
             }
         }
         for (int i = 0; i < 100 && !cell.places.empty(); ++i) {
-            const SharedPlace& place = cell.places[pick(cell.places.size())];
-            float unit[3];
             TestRay ray;
-            if (!crossingDirection(place.normals, unit) || !approach(place.point.data(), unit, uniform(16.0f, 1024.0f), ray))
+            if (!aimAtSharedPlace(cell, ray))
                 continue;
-            ray.end = uniform(1.25f, 3.0f);
-            ray.closest = chance(0.75);
             sharedTally.check(*model, triangles, ray);
             missed += !model->rayCollision(ray.origin, ray.direction, ray.closest, 0.0f, ray.end);
         }
