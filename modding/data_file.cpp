@@ -18,13 +18,12 @@ FILE* openDataFile(const char* name, char (&resolved)[DATA_PATH_MAX])
     return std::fopen(resolved, "rb");
 }
 
-bool readDataFile(const char* name, std::vector<uint8_t>& bytes, std::string& error)
+bool readDataFileUnnoted(const char* name, std::vector<uint8_t>& bytes, std::string& error)
 {
     bytes.clear();
     char resolved[DATA_PATH_MAX];
     FILE* file = openDataFile(name, resolved);
     if (!file) {
-        noteDataFileRead(name, nullptr);
         error = std::string(name) + ": cannot open " + resolved;
         return false;
     }
@@ -35,10 +34,15 @@ bool readDataFile(const char* name, std::vector<uint8_t>& bytes, std::string& er
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
-        noteDataFileRead(name, nullptr);
         error = std::string(name) + ": read error in " + resolved;
         return false;
     }
-    noteDataFileRead(name, &bytes);
     return true;
+}
+
+bool readDataFile(const char* name, std::vector<uint8_t>& bytes, std::string& error)
+{
+    const bool read = readDataFileUnnoted(name, bytes, error);
+    noteDataFileRead(name, read ? &bytes : nullptr);
+    return read;
 }

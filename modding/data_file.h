@@ -18,3 +18,7 @@ FILE* openDataFile(const char* name, char (&resolved)[DATA_PATH_MAX]);
 // Reads the whole data file `name` into `bytes`. Returns false, with a message
 // naming the file in `error`, when it cannot be opened or read.
 bool readDataFile(const char* name, std::vector<uint8_t>& bytes, std::string& error);
+
+// The same read without telling the data digest, for a read ahead of the load
+// that reads (and so notes) the file itself.
+bool readDataFileUnnoted(const char* name, std::vector<uint8_t>& bytes, std::string& error);

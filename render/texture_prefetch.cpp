@@ -30,22 +30,6 @@ struct Prefetch {
 
 Prefetch prefetch;
 
-// Read without the digest's note: that is the load's own read.
-bool readQuietly(const std::string& name, std::vector<uint8_t>& bytes)
-{
-    char resolved[DATA_PATH_MAX];
-    FILE* file = openDataFile(name.c_str(), resolved);
-    if (!file)
-        return false;
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
-}
-
 void decodeAll()
 {
     for (;;) {
@@ -57,7 +41,8 @@ void decodeAll()
             name = prefetch.names[prefetch.next];
         }
         Decoded decoded;
-        decoded.ok = readQuietly(name, decoded.bytes) &&
+        std::string unused;
+        decoded.ok = readDataFileUnnoted(name.c_str(), decoded.bytes, unused) &&
                      decodeRgbaImage(decoded.bytes.data(), decoded.bytes.size(), decoded.image);
         std::lock_guard<std::mutex> hold(prefetch.lock);
         prefetch.done[name] = std::move(decoded);
