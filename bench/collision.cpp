@@ -21,6 +21,7 @@
 #include "game/collision_box.h"
 #include "game/level.h"
 #include "game/probes.h"
+#include "game/slope.h"
 #include "modding/data_file.h"
 #include "tests/level_fixture.h"
 
@@ -195,17 +196,7 @@ bool probeSurfaceWith(float& x, float& y, float& z, float dx, float dy, float dz
         slopeAngleZ = 0.0f;
         return false;
     }
-    const float e[3] = {c[3] - c[0], c[4] - c[1], c[5] - c[2]};
-    const float f[3] = {c[6] - c[0], c[7] - c[1], c[8] - c[2]};
-    float nx = e[1] * f[2] - e[2] * f[1];
-    float ny = e[2] * f[0] - e[0] * f[2];
-    float nz = e[0] * f[1] - e[1] * f[0];
-    const float n = std::sqrt(nx * nx + ny * ny + nz * nz);
-    nx /= n;
-    ny /= n;
-    nz /= n;
-    slopeAngleX = std::asin(nz);
-    slopeAngleZ = ny >= 0.0f ? -std::asin(nx) : 3.1415927f + std::asin(nx);
+    slopeAngles(c, slopeAngleX, slopeAngleZ);
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "assets/angles.h"
 #include "game/level.h"
 #include "game/slope.h"
 
@@ -107,16 +106,7 @@ bool probeSurface(float& x, float& y, float& z, float dx, float dy, float dz)
         return false;
     }
 
-    // A sliver without a usable slope counts as flat rather than spreading
-    // NaN into the player.
-    Float3 normal = {};
-    if (!slopeNormal(corners, normal)) {
-        slopeAngleX = 0.0f;
-        slopeAngleZ = 0.0f;
-        return true;
-    }
-    slopeAngleX = std::asin(normal.z);
-    slopeAngleZ = normal.y >= 0.0f ? -std::asin(normal.x) : PI + std::asin(normal.x);
+    slopeAngles(corners, slopeAngleX, slopeAngleZ);
     return true;
 }
 

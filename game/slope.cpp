@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "assets/angles.h"
+
 bool slopeNormal(const float corners[9], Float3& normal)
 {
     const float ex = corners[3] - corners[0];
@@ -22,4 +24,16 @@ bool slopeNormal(const float corners[9], Float3& normal)
     normal.y = std::clamp(ny / length, -1.0f, 1.0f);
     normal.z = std::clamp(nz / length, -1.0f, 1.0f);
     return true;
+}
+
+void slopeAngles(const float corners[9], float& angleX, float& angleZ)
+{
+    Float3 normal = {};
+    if (!slopeNormal(corners, normal)) {
+        angleX = 0.0f;
+        angleZ = 0.0f;
+        return;
+    }
+    angleX = std::asin(normal.z);
+    angleZ = normal.y >= 0.0f ? -std::asin(normal.x) : PI + std::asin(normal.x);
 }

@@ -10,3 +10,8 @@
 // `normal` untouched, for a sliver whose float normal vanishes or overflows:
 // it has no slope.
 bool slopeNormal(const float corners[9], Float3& normal);
+
+// The slope angles the player tilts by (about x, then z) for a hit on the
+// triangle; a sliver without a slope counts as flat rather than spreading NaN
+// into the player.
+void slopeAngles(const float corners[9], float& angleX, float& angleZ);
