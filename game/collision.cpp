@@ -315,10 +315,11 @@ public:
         const size_t packetBytes = packets.size() * sizeof(TrianglePacket);
         storage_.assign((nodeBytes + packetBytes + sizeof(StorageBlock) - 1) / sizeof(StorageBlock), StorageBlock{});
         unsigned char* bytes = storage_.empty() ? nullptr : storage_.data()->bytes;
-        if (bytes) {
+        // A single leaf has no nodes: memcpy must not be handed their null data.
+        if (nodeBytes != 0)
             std::memcpy(bytes, nodes.data(), nodeBytes);
+        if (packetBytes != 0)
             std::memcpy(bytes + nodeBytes, packets.data(), packetBytes);
-        }
         nodes_ = nodes.empty() ? nullptr : std::launder(reinterpret_cast<const WideNode*>(bytes));
         first_ = bytes;
         packets_ = packets.empty() ? nullptr : std::launder(reinterpret_cast<const TrianglePacket*>(bytes + nodeBytes));
