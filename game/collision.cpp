@@ -42,13 +42,11 @@ struct alignas(64) StorageBlock {
 };
 
 struct Ray {
-    float origin[3];
     double originDouble[3];
     float direction[3];
     // The ray's dominant axis becomes "depth"; the other two are sheared so
     // that the ray runs along it, and the triangle test is done in 2D.
     int kx, ky, kz;
-    float tMin;
     // The box of what is left of the segment (the whole segment at first,
     // cut back to the nearest hit so far when the nearest is asked for),
     // and the other numbers the packets and nodes are tested against, each
@@ -58,7 +56,6 @@ struct Ray {
     Float4 originK[3];
     Float4 shearXs;
     Float4 shearYs;
-    Float4 directions[3];
 };
 
 inline Float4 splat(float value) { return Float4{value, value, value, value}; }
@@ -234,14 +231,13 @@ inline void prefetchLines(const void* start, size_t bytes)
         __builtin_prefetch(line + offset);
 }
 
-// A node, or a leaf with LEAF_ITEM set (its packet count in bits 24 to 30,
-// its first packet below), waiting on the traversal stack, and its place
-// along the ray.
+// A node (packets 0) or a leaf (its first packet and number of packets)
+// waiting on the traversal stack, and its place along the ray.
 struct StackItem {
-    uint32_t item;
+    uint32_t index;
+    uint32_t packets;
     float order;
 };
-constexpr uint32_t LEAF_ITEM = 0x80000000u;
 
 class TriangleModel final : public CollisionModel3D {
 public:
@@ -307,9 +303,10 @@ public:
             }
         }
         packetCount_ = static_cast<uint32_t>(packets.size());
-        // The root's boxes and children (seven lines), or a single leaf's
-        // first packets.
-        prefetchBytes_ = std::min<size_t>(nodes.empty() ? packets.size() * sizeof(TrianglePacket) : 7 * 64, 8 * 64);
+        // The whole root (its boxes, children and the mask read first), or a
+        // single leaf's first packets.
+        prefetchBytes_ = nodes.empty() ? std::min<size_t>(packets.size() * sizeof(TrianglePacket), 8 * 64)
+                                       : sizeof(WideNode);
 
         const size_t nodeBytes = nodes.size() * sizeof(WideNode);
         const size_t packetBytes = packets.size() * sizeof(TrianglePacket);
@@ -376,7 +373,6 @@ private:
         if (!(d[kz] != 0.0f))
             return false;
         for (int axis = 0; axis < 3; ++axis) {
-            ray.origin[axis] = origin[axis];
             ray.originDouble[axis] = origin[axis];
             ray.direction[axis] = d[axis];
         }
@@ -390,9 +386,6 @@ private:
         ray.originK[0] = splat(origin[ray.kx]);
         ray.originK[1] = splat(origin[ray.ky]);
         ray.originK[2] = splat(origin[ray.kz]);
-        for (int axis = 0; axis < 3; ++axis)
-            ray.directions[axis] = splat(d[axis]);
-        ray.tMin = tMin;
         setReach(ray, reach);
 
         double limit = static_cast<double>(tMax) * (1.0 + END_SLACK);
@@ -465,8 +458,7 @@ private:
                     while (children != 0) {
                         const int k = __builtin_ctz(children);
                         children &= children - 1;
-                        const uint32_t leaf = LEAF_ITEM | static_cast<uint32_t>(node.count[k]) << 24 | node.index[k];
-                        const StackItem item = {node.count[k] > 0 ? leaf : node.index[k], childOrder(ray, node, k)};
+                        const StackItem item = {node.index[k], node.count[k], childOrder(ray, node, k)};
                         int at = nearCount++;
                         while (at > 0 && near[at - 1].order < item.order) {
                             near[at] = near[at - 1];
@@ -483,12 +475,12 @@ private:
                 bool descend = false;
                 while (!stop && stackSize > 0) {
                     const StackItem top = stack[--stackSize];
-                    if ((top.item & LEAF_ITEM) == 0) {
-                        current = top.item;
+                    if (top.packets == 0) {
+                        current = top.index;
                         descend = true;
                         break;
                     }
-                    stop = testLeaf(top.item & 0xFFFFFFu, top.item >> 24 & 0x7Fu, true);
+                    stop = testLeaf(top.index, top.packets, true);
                 }
                 if (!descend)
                     break;

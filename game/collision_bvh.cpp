@@ -198,7 +198,7 @@ float halfArea(const BinaryNode& node)
 }
 
 // Turns the binary node into a wide one: its children, then repeatedly the
-// largest interior child opened into its own two, until four.
+// largest interior child opened into its own two, until BVH_WIDTH.
 uint32_t flatten(const std::vector<BinaryNode>& binary, uint32_t from, std::vector<WideNode>& nodes,
                  std::vector<BvhLeaf>& leaves)
 {
