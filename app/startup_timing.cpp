@@ -117,8 +117,6 @@ void enableStartupTiming()
     markStartupPhase("main");
 }
 
-bool startupTimingEnabled() { return enabled; }
-
 void markStartupPhase(const char* name)
 {
     if (!enabled || printed)

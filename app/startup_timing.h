@@ -4,7 +4,6 @@
 #pragma once
 
 void enableStartupTiming();
-bool startupTimingEnabled();
 // Notes the time, the process's processor time and its resident memory at
 // the end of the named phase (a literal: the name is kept, not copied).
 void markStartupPhase(const char* name);
