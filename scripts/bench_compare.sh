@@ -21,8 +21,18 @@ filter=.
 while [[ $# -gt 0 ]]; do
     case "$1" in
     --help | -h) usage; exit 0 ;;
-    --rounds) rounds="$2"; shift 2 ;;
-    --filter) filter="$2"; shift 2 ;;
+    --rounds | --filter)
+        if [[ $# -lt 2 ]]; then
+            echo "bench_compare.sh: $1 needs a value" >&2
+            usage >&2
+            exit 2
+        fi
+        case "$1" in
+        --rounds) rounds="$2" ;;
+        --filter) filter="$2" ;;
+        esac
+        shift 2
+        ;;
     -*) echo "bench_compare.sh: unknown option $1" >&2; usage >&2; exit 2 ;;
     *) break ;;
     esac
@@ -54,8 +64,16 @@ for round in $(seq 1 "$rounds"); do
         load=$(cut -d' ' -f1 /proc/loadavg)
         echo "round $round/$rounds: $side ($program), load $load" >&2
         echo "$load" >>"$results/load_$side"
-        if ! "$program" --benchmark_filter="$filter" --benchmark_format=csv >"$results/out" 2>/dev/null; then
-            echo "bench_compare.sh: $program failed" >&2
+        # The benchmark's own messages are kept, and shown only when the run
+        # fails or yields no rows, so a normal run's output stays a table.
+        if ! "$program" --benchmark_filter="$filter" --benchmark_format=csv >"$results/out" 2>"$results/err"; then
+            echo "bench_compare.sh: $program failed; its messages:" >&2
+            cat "$results/err" >&2
+            exit 1
+        fi
+        if ! grep -q '^"BM_' "$results/out"; then
+            echo "bench_compare.sh: $program printed no BM_ rows for --filter '$filter'; its messages:" >&2
+            cat "$results/err" >&2
             exit 1
         fi
         grep -m1 '^name,' "$results/out" >"$results/header_$side"
