@@ -131,6 +131,8 @@ RunResult runOnce(const std::string& exe, bool windowed, bool timing, const std:
     const double spawnMs = monotonicMs();
     const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        std::fprintf(stderr, "bench_startup: cannot start %s: %s\n", exe.c_str(), std::strerror(spawned));
     if (spawned == 0) {
         int status = 0;
         rusage usage{};
@@ -171,6 +173,21 @@ void add(Sample& sample, const RunResult& result)
         sample.phaseCpuMs[name].push_back(ms);
 }
 
+void printUsage(std::FILE* to)
+{
+    std::fprintf(to, "usage: bench_startup [--runs N] [--baseline PATH/zephyro]\n"
+                     "Times the game's start-up to its first shown frame (medians of N runs,\n"
+                     "default 9), headless and, when DISPLAY is set, in a window; a baseline\n"
+                     "executable runs interleaved for ratios.\n");
+}
+
+int usageError(const std::string& message)
+{
+    std::fprintf(stderr, "bench_startup: %s\n", message.c_str());
+    printUsage(stderr);
+    return 64;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -179,17 +196,31 @@ int main(int argc, char** argv)
     std::string baseline;
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
-        if (arg == "--runs" && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--baseline" && i + 1 < argc)
-            baseline = argv[++i];
-        else {
-            std::printf("usage: bench_startup [--runs N] [--baseline PATH/zephyro]\n"
-                        "Times the game's start-up to its first shown frame (medians of N runs,\n"
-                        "default 9), headless and, when DISPLAY is set, in a window; a baseline\n"
-                        "executable runs interleaved for ratios.\n");
-            return arg == "--help" ? 0 : 64;
+        if (arg == "--help") {
+            printUsage(stdout);
+            return 0;
         }
+        if (arg != "--runs" && arg != "--baseline")
+            return usageError("unknown argument " + arg);
+        if (i + 1 >= argc)
+            return usageError(arg + " needs a value");
+        const char* value = argv[++i];
+        if (arg == "--baseline") {
+            baseline = value;
+            continue;
+        }
+        char* end = nullptr;
+        errno = 0;
+        const long parsed = std::strtol(value, &end, 10);
+        if (end == value || *end != '\0' || errno != 0 || parsed < 1 || parsed > 100000)
+            return usageError(std::string("--runs wants a whole number of at least 1, not '") + value + "'");
+        runs = static_cast<int>(parsed);
+    }
+    // A wrong path would otherwise only show as failed runs at the end.
+    if (!baseline.empty() && access(baseline.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "bench_startup: baseline %s cannot be run: %s\n", baseline.c_str(),
+                     std::strerror(errno));
+        return 64;
     }
     const std::filesystem::path runDir = ZEPHYRO_RUN_DIR;
     const std::string current = (runDir / "zephyro").string();
@@ -235,9 +266,14 @@ int main(int argc, char** argv)
         for (size_t i = 0; i + 1 < subjects.size(); i += 2) {
             const Sample& b = subjects[i].sample;
             const Sample& t = subjects[i + 1].sample;
-            std::printf("  %-9s %.3f  %.3f  %.3f\n", subjects[i].windowed ? "window" : "headless",
-                        median(t.exitMs) / median(b.exitMs), median(t.cpuMs) / median(b.cpuMs),
-                        median(t.peakMb) / median(b.peakMb));
+            const char* mode = subjects[i].windowed ? "window" : "headless";
+            // The medians of an empty list are 0 and their ratio says nothing.
+            if (b.exitMs.empty() || t.exitMs.empty()) {
+                std::printf("  %-9s -  (no successful run on one side)\n", mode);
+                continue;
+            }
+            std::printf("  %-9s %.3f  %.3f  %.3f\n", mode, median(t.exitMs) / median(b.exitMs),
+                        median(t.cpuMs) / median(b.cpuMs), median(t.peakMb) / median(b.peakMb));
         }
     }
     for (const Subject& subject : subjects) {
