@@ -781,6 +781,7 @@ TEST(ToolCharacter, ExportRefusalsNameTheFileAndTheFaultAndWriteNothing)
         {kivra + " " + shellQuoted(scratch / "missing.ani") + " " + out, "missing.ani"},
         {kivraAnimation + " " + kivra + " " + out, "Kivra.ani"},
         {kivra + " " + kivraAnimation + " " + shellQuoted(scratch / "out.obj"), "out.obj: the output must be .gltf or .glb"},
+        {kivra + " " + kivraAnimation + " " + out + " --texture", "--texture needs a value"},
     };
     for (const auto& [arguments, message] : cases) {
         SCOPED_TRACE(arguments);

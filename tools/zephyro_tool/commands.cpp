@@ -17,12 +17,16 @@ int fail(const std::string& message)
     return 1;
 }
 
-void takeOption(const Arguments& arguments, const std::string& option, std::string& value, Arguments& others)
+bool takeOption(const Arguments& arguments, const std::string& option, std::string& value, Arguments& others)
 {
     for (size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == option && i + 1 < arguments.size())
-            value = arguments[++i];
-        else
+        if (arguments[i] != option) {
             others.push_back(arguments[i]);
+            continue;
+        }
+        if (i + 1 == arguments.size())
+            return false;
+        value = arguments[++i];
     }
+    return true;
 }

@@ -22,6 +22,6 @@ bool wantsHelp(const Arguments& arguments);
 // Prints "zephyro-tool: MESSAGE" to stderr and returns 1.
 int fail(const std::string& message);
 // The value after `option` (the last one given; empty without it) and the
-// other arguments in their order. An option last on the line, with no value,
-// stays among the others, so the command's count check refuses it.
-void takeOption(const Arguments& arguments, const std::string& option, std::string& value, Arguments& others);
+// other arguments in their order. False when the option is last on the line
+// with no value, so the command can say so instead of taking it for a file.
+bool takeOption(const Arguments& arguments, const std::string& option, std::string& value, Arguments& others);

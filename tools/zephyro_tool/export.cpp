@@ -95,7 +95,8 @@ int runExport(const Arguments& arguments)
     }
     std::vector<std::string> files;
     std::string texture;
-    takeOption(arguments, "--texture", texture, files);
+    if (!takeOption(arguments, "--texture", texture, files))
+        return fail(std::string("--texture needs a value\n") + HELP);
     if (files.size() != 2)
         return fail(std::string("export needs IN and OUT\n") + HELP);
     const std::string& in = files[0];

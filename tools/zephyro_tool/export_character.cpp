@@ -427,7 +427,8 @@ int runExportCharacter(const Arguments& arguments)
     }
     std::vector<std::string> files;
     std::string texture;
-    takeOption(arguments, "--texture", texture, files);
+    if (!takeOption(arguments, "--texture", texture, files))
+        return fail(std::string("--texture needs a value\n") + HELP);
     if (files.size() != 3)
         return fail(std::string("export-character needs MODEL.tmf, ANIM.ani and OUT\n") + HELP);
     const std::string& modelPath = files[0];

@@ -225,7 +225,8 @@ int runValidate(const Arguments& arguments)
     }
     std::vector<std::string> folders;
     std::string gameData;
-    takeOption(arguments, "--game", gameData, folders);
+    if (!takeOption(arguments, "--game", gameData, folders))
+        return fail(std::string("--game needs a value\n") + HELP);
     if (folders.size() != 1)
         return fail(std::string("validate needs one MOD_FOLDER\n") + HELP);
     std::error_code status;
