@@ -13,7 +13,9 @@
 
 #include "assets/ani.h"
 #include "assets/tmf.h"
+#include "game/animation.h"
 #include "game/matrix.h"
+#include "game/model.h"
 
 #include "generated_data.h"
 #include "tests/png_file.h"
@@ -48,72 +50,44 @@ PngImage loadRgba(const std::string& name)
     return readPngFile(DATA_DIR + name);
 }
 
-// The game's posing of one key frame, without blending: each group turns
-// about its pivot (X, then Y, then Z), and a chain carries a group through
-// the turns of the groups listed after it.
-class Posed {
-public:
-    Posed(const AniFile& ani, int frame) : ani_(ani), pose_(ani.groups.size())
-    {
-        for (size_t g = 0; g < ani.groups.size(); ++g) {
-            const AniGroup& group = ani.groups[g];
-            Matrix& m = pose_[g];
-            setIdentity(m);
-            buildTranslation(-group.pivot[0], -group.pivot[1], -group.pivot[2]);
-            multiplyMatrix(m, workMatrix);
-            buildRotationX(aniAngleRadians(group.angles[static_cast<size_t>(frame) * 3]));
-            multiplyMatrix(m, workMatrix);
-            buildRotationY(aniAngleRadians(group.angles[static_cast<size_t>(frame) * 3 + 1]));
-            multiplyMatrix(m, workMatrix);
-            buildRotationZ(aniAngleRadians(group.angles[static_cast<size_t>(frame) * 3 + 2]));
-            multiplyMatrix(m, workMatrix);
-            buildTranslation(group.pivot[0], group.pivot[1], group.pivot[2]);
-            multiplyMatrix(m, workMatrix);
-        }
-    }
+// Hands the model and its animation to the game's animation code, as the
+// model preview tool does, so that the tests pose the generated character with
+// the game's own posing. False (the fault reported) when they do not fit.
+bool useCharacter(const std::vector<ModelVertex>& rest, const AniFile& ani)
+{
+    characterRestModel = Model{};
+    characterRestModel.vertices = rest;
+    characterRestModel.vertexCount = static_cast<uint16_t>(rest.size());
+    return useAnimationFile(ani, "Kivra.ani");
+}
 
-    // The matrix the hierarchy walk poses group g with (the last one wins),
-    // or false when the walk never poses it.
-    bool matrixOf(size_t g, Matrix& out) const
-    {
-        bool found = false;
-        bool chain = false;
-        const std::vector<uint8_t>& h = ani_.hierarchy;
-        for (size_t i = 0; i < h.size(); ++i) {
-            if (h[i] > 253) {
-                chain = h[i] == HIERARCHY_CHAIN;
-                continue;
-            }
-            if (h[i] != g)
-                continue;
-            found = true;
-            out = pose_[g];
-            for (size_t j = i + 1; chain && j < h.size() && h[j] <= 253; ++j)
-                multiplyMatrix(out, pose_[h[j]]);
-        }
-        return found;
-    }
+// The positions after the game poses one key frame, without blending, over
+// `start`: a vertex no group is posed with keeps its position there.
+std::vector<Float3> posedPositions(int keyFrame, const Model& start)
+{
+    characterPosedModel = start;
+    poseKeyFrame(keyFrame);
+    std::vector<Float3> out;
+    for (const ModelVertex& v : characterPosedModel.vertices)
+        out.push_back(position(v));
+    return out;
+}
 
-    std::vector<Float3> positions(const TmfModel& rest) const
+// The game's character slots, animation record and matrices are shared by
+// the tests.
+class GeneratedCharacter : public testing::Test {
+protected:
+    void SetUp() override
     {
-        std::vector<Float3> out;
-        for (const ModelVertex& v : rest.vertices)
-            out.push_back(position(v));
-        for (size_t g = 0; g < ani_.groups.size(); ++g) {
-            Matrix m;
-            if (!matrixOf(g, m))
-                continue;
-            for (uint16_t i : ani_.groups[g].vertexIndices) {
-                const Float3 p = transformPoint(m, {out[i].x, out[i].y, out[i].z});
-                out[i] = {p.x, p.y, p.z};
-            }
-        }
-        return out;
+        resetMatrixState();
+        resetAnimation();
+        resetModels();
     }
-
-private:
-    const AniFile& ani_;
-    std::vector<Matrix> pose_;
+    void TearDown() override
+    {
+        resetAnimation();
+        resetModels();
+    }
 };
 
 } // namespace
@@ -214,7 +188,7 @@ TEST(GeneratedModels, LogoFacesTheTitleCameraInTheUpperScreen)
     EXPECT_GT(seenArea, 0.1 * (right - left) * (top - bottom));
 }
 
-TEST(GeneratedCharacter, StandsOnItsFeetFacingMinusZ)
+TEST_F(GeneratedCharacter, StandsOnItsFeetFacingMinusZ)
 {
     const TmfModel kivra = loadModel("Characters/Kivra.tmf");
     const AniFile ani = loadCharacterAnimation();
@@ -240,7 +214,7 @@ TEST(GeneratedCharacter, StandsOnItsFeetFacingMinusZ)
     EXPECT_EQ(feet, 2);
 }
 
-TEST(GeneratedCharacter, GroupsCoverTheMeshAndClipsPlayDefinedFrames)
+TEST_F(GeneratedCharacter, GroupsCoverTheMeshAndClipsPlayDefinedFrames)
 {
     const TmfModel kivra = loadModel("Characters/Kivra.tmf");
     const AniFile ani = loadCharacterAnimation();
@@ -274,9 +248,10 @@ TEST(GeneratedCharacter, GroupsCoverTheMeshAndClipsPlayDefinedFrames)
     }
 }
 
-TEST(GeneratedCharacter, LimbsStayJoinedInEveryPlayedFrame)
+TEST_F(GeneratedCharacter, LimbsStayJoinedInEveryPlayedFrame)
 {
-    const AniFile ani = loadCharacterAnimation();
+    const TmfModel kivra = loadModel("Characters/Kivra.tmf");
+    AniFile ani = loadCharacterAnimation();
     std::map<std::string, size_t> byName;
     for (size_t g = 0; g < ani.groups.size(); ++g)
         byName[ani.groups[g].name] = g;
@@ -287,22 +262,33 @@ TEST(GeneratedCharacter, LimbsStayJoinedInEveryPlayedFrame)
         {"ThighR", "Pelvis"}, {"FootL", "ShinL"}, {"ShinL", "ThighL"}, {"ThighL", "Pelvis"},
         {"Head", "Torso"}, {"Torso", "Pelvis"}, {"Ponytail", "Head"}, {"ScarfTail", "Torso"},
     };
-    resetMatrixState();
+    // Every joint gets two extra vertices at the child's pivot, one carried by
+    // the child and one by the parent, so the game poses the joint with each.
+    std::vector<ModelVertex> rest = kivra.vertices;
+    for (const auto& [child, parent] : joints) {
+        ASSERT_TRUE(byName.count(child) && byName.count(parent)) << child << " / " << parent;
+        const float* pivot = ani.groups[byName[child]].pivot;
+        const ModelVertex pin{{pivot[0], pivot[1], pivot[2]}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f}};
+        for (size_t g : {byName[child], byName[parent]}) {
+            ani.groups[g].vertexIndices.push_back(static_cast<uint16_t>(rest.size()));
+            rest.push_back(pin);
+        }
+    }
+    ASSERT_TRUE(useCharacter(rest, ani));
+    // A pin the walk never poses stays not-a-number.
+    Model start = characterRestModel;
+    for (size_t i = kivra.vertices.size(); i < start.vertices.size(); ++i)
+        start.vertices[i].position[0] = std::nanf("");
     for (const AniClip& clip : ani.clips) {
         for (uint16_t frame : clip.frames) {
-            const Posed posed(ani, frame);
+            const std::vector<Float3> points = posedPositions(frame, start);
+            size_t pin = kivra.vertices.size();
             for (const auto& [child, parent] : joints) {
-                ASSERT_TRUE(byName.count(child) && byName.count(parent)) << child << " / " << parent;
-                const size_t c = byName[child];
-                const size_t p = byName[parent];
-                Matrix childMatrix;
-                Matrix parentMatrix;
-                ASSERT_TRUE(posed.matrixOf(c, childMatrix)) << child << " is never posed";
-                ASSERT_TRUE(posed.matrixOf(p, parentMatrix)) << parent << " is never posed";
+                const Float3 a = points[pin++];
+                const Float3 b = points[pin++];
+                ASSERT_FALSE(std::isnan(a.x)) << child << " is never posed";
+                ASSERT_FALSE(std::isnan(b.x)) << parent << " is never posed";
                 // The joint, carried by either part, ends in the same place.
-                const Float3 joint{ani.groups[c].pivot[0], ani.groups[c].pivot[1], ani.groups[c].pivot[2]};
-                const Float3 a = transformPoint(childMatrix, joint);
-                const Float3 b = transformPoint(parentMatrix, joint);
                 EXPECT_LT(length(a - b), 1e-3f)
                     << child << " comes off " << parent << " in key frame " << frame << " of " << clip.name;
             }
@@ -310,7 +296,7 @@ TEST(GeneratedCharacter, LimbsStayJoinedInEveryPlayedFrame)
     }
 }
 
-TEST(GeneratedCharacter, CurledFigureSpinsInsideTheBall)
+TEST_F(GeneratedCharacter, CurledFigureSpinsInsideTheBall)
 {
     const TmfModel kivra = loadModel("Characters/Kivra.tmf");
     const TmfModel ball = loadModel("Characters/Ball.tmf");
@@ -327,9 +313,9 @@ TEST(GeneratedCharacter, CurledFigureSpinsInsideTheBall)
     // The curled figure spins about (0, 5.4, 0), which the game moves onto
     // the ball's centre: every vertex must stay inside the ball.
     ASSERT_GT(ani.clips.size(), 4u);
-    resetMatrixState();
+    ASSERT_TRUE(useCharacter(kivra.vertices, ani));
     for (uint16_t frame : ani.clips[4].frames) {
-        const std::vector<Float3> points = Posed(ani, frame).positions(kivra);
+        const std::vector<Float3> points = posedPositions(frame, characterRestModel);
         float farthest = 0.0f;
         for (const Float3& p : points)
             farthest = std::max(farthest, length(p - Float3{0.0f, 5.4f, 0.0f}));
