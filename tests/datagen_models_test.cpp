@@ -45,7 +45,7 @@ AniFile loadCharacterAnimation()
 Float3 position(const ModelVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
 Float3 normal(const ModelVertex& v) { return {v.normal[0], v.normal[1], v.normal[2]}; }
 
-PngImage loadRgba(const std::string& name)
+RgbaImage loadRgba(const std::string& name)
 {
     return readPngFile(DATA_DIR + name);
 }
@@ -326,20 +326,20 @@ TEST_F(GeneratedCharacter, CurledFigureSpinsInsideTheBall)
 TEST(GeneratedTextures, SparkleAndShadowFadeOutBeforeTheQuadEdges)
 {
     for (const char* name : {"Objects/General/Sparkle.png", "Objects/Shadow.png"}) {
-        const PngImage image = loadRgba(name);
+        const RgbaImage image = loadRgba(name);
         ASSERT_GT(image.width, 8) << name;
         // The quads show 0.05 .. 0.99 of the texture: clear there, solid in
         // the middle.
         const int near = static_cast<int>(0.05f * image.width);
         const int far = static_cast<int>(0.99f * image.width) - 1;
         for (int i = near; i <= far; ++i) {
-            EXPECT_EQ(image.at(i, near)[3], 0) << name;
-            EXPECT_EQ(image.at(i, far)[3], 0) << name;
-            EXPECT_EQ(image.at(near, i)[3], 0) << name;
-            EXPECT_EQ(image.at(far, i)[3], 0) << name;
+            EXPECT_EQ(pixelAt(image, i, near)[3], 0) << name;
+            EXPECT_EQ(pixelAt(image, i, far)[3], 0) << name;
+            EXPECT_EQ(pixelAt(image, near, i)[3], 0) << name;
+            EXPECT_EQ(pixelAt(image, far, i)[3], 0) << name;
         }
         const int middle = static_cast<int>(0.52f * image.width);
-        EXPECT_GT(image.at(middle, middle)[3], 200) << name;
+        EXPECT_GT(pixelAt(image, middle, middle)[3], 200) << name;
     }
 }
 
@@ -351,16 +351,16 @@ TEST(GeneratedTextures, ReflectionAndSkyTexturesWrapWithoutASeam)
     };
     // The ring's reflection map repeats both ways; the sky wraps round.
     for (const Wrap& wrap : {Wrap{"Objects/General/Ring.png", true}, Wrap{"Levels/TestZone/BG.png", false}}) {
-        const PngImage image = loadRgba(wrap.name);
+        const RgbaImage image = loadRgba(wrap.name);
         ASSERT_GT(image.width, 8) << wrap.name;
         int worst = 0;
         for (int y = 0; y < image.height; ++y)
             for (int k = 0; k < 3; ++k)
-                worst = std::max(worst, std::abs(image.at(0, y)[k] - image.at(image.width - 1, y)[k]));
+                worst = std::max(worst, std::abs(pixelAt(image, 0, y)[k] - pixelAt(image, image.width - 1, y)[k]));
         if (wrap.vertical)
             for (int x = 0; x < image.width; ++x)
                 for (int k = 0; k < 3; ++k)
-                    worst = std::max(worst, std::abs(image.at(x, 0)[k] - image.at(x, image.height - 1)[k]));
+                    worst = std::max(worst, std::abs(pixelAt(image, x, 0)[k] - pixelAt(image, x, image.height - 1)[k]));
         EXPECT_LE(worst, 24) << wrap.name;
     }
 }

@@ -194,7 +194,7 @@ TEST(GeneratedData, TexturesArePowerOfTwoImages)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA_DIR)) {
         if (entry.path().extension() != ".png")
             continue;
-        const PngImage image = readPngFile(entry.path().string());
+        const RgbaImage image = readPngFile(entry.path().string());
         EXPECT_TRUE(isPowerOfTwo(image.width) && isPowerOfTwo(image.height))
             << entry.path() << " is " << image.width << " x " << image.height;
         ++count;
@@ -206,11 +206,11 @@ TEST(GeneratedData, TexturesArePowerOfTwoImages)
 
 TEST(GeneratedData, FontAtlasHasGlyphsBlankCornersAndTheMark)
 {
-    const PngImage font = readPngFile(DATA_DIR + "Title/MText.png");
+    const RgbaImage font = readPngFile(DATA_DIR + "Title/MText.png");
     ASSERT_EQ(font.width, 128);
     ASSERT_EQ(font.height, 128);
     for (int corner = 0; corner < 4; ++corner)
-        EXPECT_EQ(font.at((corner & 1) * 127, (corner >> 1) * 127)[3], 0) << "corner " << corner;
+        EXPECT_EQ(pixelAt(font, (corner & 1) * 127, (corner >> 1) * 127)[3], 0) << "corner " << corner;
     for (int g = 1; g <= 36; ++g) {
         const int left = ((g - 1) % 6) * 21;
         const int top = ((g - 1) / 6) * 21;
@@ -218,7 +218,7 @@ TEST(GeneratedData, FontAtlasHasGlyphsBlankCornersAndTheMark)
         int onBorder = 0;
         for (int y = 0; y < 21; ++y) {
             for (int x = 0; x < 21; ++x) {
-                const uint8_t* p = font.at(left + x, top + y);
+                const uint8_t* p = pixelAt(font, left + x, top + y);
                 inked += p[3] > 200 && p[0] > 200;
                 onBorder += (x == 0 || y == 0 || x == 20 || y == 20) && p[3] > 0;
             }
@@ -231,9 +231,9 @@ TEST(GeneratedData, FontAtlasHasGlyphsBlankCornersAndTheMark)
     // clear at both ends and past the cell.
     for (int y = 126; y < 128; ++y) {
         for (int x = 8; x <= 12; ++x)
-            EXPECT_EQ(font.at(x, y)[3], 255) << x << "," << y;
+            EXPECT_EQ(pixelAt(font, x, y)[3], 255) << x << "," << y;
         for (int x : {0, 4, 16, 20, 21, 60, 127})
-            EXPECT_EQ(font.at(x, y)[3], 0) << x << "," << y;
+            EXPECT_EQ(pixelAt(font, x, y)[3], 0) << x << "," << y;
     }
 }
 

@@ -9,24 +9,19 @@
 #include "assets/file_bytes.h"
 #include "assets/image_decode.h"
 
-struct PngImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels; // RGBA, rows top to bottom
-    const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
-};
-
 // Width 0 and no pixels when the file cannot be read or decoded.
-inline PngImage readPngFile(const std::string& path)
+inline RgbaImage readPngFile(const std::string& path)
 {
-    PngImage result;
+    RgbaImage image;
     std::vector<uint8_t> bytes;
     std::string error;
-    RgbaImage image;
     if (!readFileBytes(path, bytes, error) || !decodeRgbaImage(bytes.data(), bytes.size(), image))
-        return result;
-    result.width = image.width;
-    result.height = image.height;
-    result.pixels = std::move(image.pixels);
-    return result;
+        return RgbaImage{};
+    return image;
+}
+
+// The four bytes (R, G, B, A) of the pixel at column x, row y from the top.
+inline const uint8_t* pixelAt(const RgbaImage& image, int x, int y)
+{
+    return &image.pixels[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
 }

@@ -99,7 +99,7 @@ void expectMatchesGolden(const Frame& frame, const std::string& name)
         return;
     }
 
-    const PngImage expected = readPngFile(golden.string());
+    const RgbaImage expected = readPngFile(golden.string());
     ASSERT_GT(expected.width, 0) << golden << " is missing or unreadable; see the top of this file to make it";
     ASSERT_EQ(expected.width, frame.width);
     ASSERT_EQ(expected.height, frame.height);

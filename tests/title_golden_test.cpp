@@ -87,7 +87,7 @@ protected:
             ASSERT_TRUE(writePng(frame, golden.string()));
             return;
         }
-        const PngImage image = readPngFile(golden.string());
+        const RgbaImage image = readPngFile(golden.string());
         ASSERT_GT(image.width, 0) << golden << " is missing; run with ZEPHYRO_UPDATE_GOLDEN=1 to create it";
         const int width = image.width;
         const int height = image.height;
