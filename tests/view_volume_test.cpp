@@ -11,7 +11,7 @@ namespace {
 ViewVolume gameVolume()
 {
     Matrix projection{};
-    identityMatrix = IDENTITY_MATRIX;
+    resetMatrixState();
     buildPerspective(projection, QUARTER_PI, 0.75f, 1.0f, 1000.0f);
     Matrix view{};
     buildLookAt(view, {0.0f, 15.0f, -32.0f}, {0.0f, 15.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
