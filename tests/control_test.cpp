@@ -133,7 +133,7 @@ TEST_F(FreeFly, ArrowsMovePlayerAndCameraRelativeToTheYaw)
         SetUp();
         camera.yaw = c.yaw;
         hold(c.key);
-        runPlayFrame();
+        runGameFrame();
         releaseAll();
         SCOPED_TRACE(::testing::Message() << "yaw " << c.yaw << ", key " << c.key);
         EXPECT_NEAR(player.x, 10.0f + c.dx, 1e-5);
@@ -156,7 +156,7 @@ TEST_F(FreeFly, HeightMovesRoundToFloatAfterEachDoubleStep)
     float floatSum = camera.y;
     bool roundingShows = false;
     for (int frame = 0; frame < 40; ++frame) {
-        runPlayFrame();
+        runGameFrame();
         cameraY = static_cast<float>(cameraY + 1.2);
         floatSum += 1.2f;
         ASSERT_EQ(camera.y, cameraY) << "frame " << frame;
@@ -170,7 +170,7 @@ TEST_F(FreeFly, HeightMovesRoundToFloatAfterEachDoubleStep)
 
     release(KEY_UP);
     hold(KEY_DOWN);
-    runPlayFrame();
+    runGameFrame();
     EXPECT_EQ(player.y, 42.0f);
     EXPECT_EQ(camera.y, static_cast<float>(cameraY - 1.2));
 }
@@ -179,15 +179,15 @@ TEST_F(FreeFly, PlacesOneObjectPerPressAboveThePlayer)
 {
     hold(KEY_X);
     for (int frame = 0; frame < 5; ++frame) {
-        runPlayFrame();
+        runGameFrame();
     }
     release(KEY_X);
     hold(KEY_LCTRL);
-    runPlayFrame();
+    runGameFrame();
     // The spring's button asks for a jump too; the physics sees it only
     // after the flight, if it is still that frame.
     EXPECT_EQ(player.jumpRequested, 1);
-    runPlayFrame();
+    runGameFrame();
     EXPECT_EQ(player.jumpRequested, 0);
 
     EXPECT_EQ(gameObjects[868].type, OBJ_RING);

@@ -1,4 +1,5 @@
-// Hand-made levels for the level, probe and collision tests.
+// Hand-made and generated levels for the level, probe and collision tests and
+// the collision benchmark.
 #pragma once
 
 #include <cmath>

@@ -134,7 +134,7 @@ protected:
         player.z = z;
         player.facingAngle = facing;
         player.speed = speed;
-        runPlayFrame();
+        runGameFrame();
         ASSERT_EQ(player.airborne, 0);
     }
 };
@@ -146,14 +146,14 @@ TEST_F(PlayerPhysics, HoldingAnArrowAcceleratesTo2Point4In200Frames)
     hold(KEY_UP);
     float previous = 0.0f;
     for (int frame = 1; frame <= 200; ++frame) {
-        runPlayFrame();
+        runGameFrame();
         ASSERT_NEAR(player.speed - previous, 0.012f, 1e-6) << "frame " << frame;
         ASSERT_EQ(player.airborne, 0);
         ASSERT_EQ(player.y, 0.0f);
         previous = player.speed;
     }
     EXPECT_EQ(player.speed, 2.4000008f);
-    runPlayFrame();
+    runGameFrame();
     EXPECT_EQ(player.speed, 2.4000008f);
     // Up with the camera behind runs along +z, straight away from it.
     EXPECT_EQ(player.x, 0.0f);
@@ -169,7 +169,7 @@ TEST_F(PlayerPhysics, AGroundHalfTurnTakes16FramesAndCostsSpeed)
     std::vector<int32_t> directions;
     for (int frame = 1; frame <= 17; ++frame) {
         float before = player.speed;
-        runPlayFrame();
+        runGameFrame();
         directions.push_back(player.direction);
         float gain = frame <= 16 ? 0.012f - 0.01f : 0.012f;
         EXPECT_NEAR(player.speed - before, gain, 1e-6) << "frame " << frame;
@@ -185,10 +185,10 @@ TEST_F(PlayerPhysics, ReleasedArrowsSlowToRest)
     standAt(0.0f, -50.0f, 0.0f, 0.03f);
     EXPECT_FLOAT_EQ(player.speed, 0.018f);
     EXPECT_EQ(characterAnimation.toClip, ANIM_WALK);
-    runPlayFrame();
+    runGameFrame();
     EXPECT_FLOAT_EQ(player.speed, 0.006f);
     EXPECT_EQ(characterAnimation.toClip, ANIM_STAND);
-    runPlayFrame();
+    runGameFrame();
     EXPECT_EQ(player.speed, 0.0f);
     EXPECT_EQ(characterAnimation.toClip, ANIM_STAND);
 }
@@ -197,12 +197,12 @@ TEST_F(PlayerPhysics, AJumpRisesFallsAndLandsOncePerPress)
 {
     standAt(0.0f, -50.0f, 0.0f, 0.0f);
     hold(KEY_LCTRL);
-    runPlayFrame();
+    runGameFrame();
     EXPECT_EQ(player.velocityY, 2.0f);
     EXPECT_EQ(player.y, 2.0f);
     EXPECT_EQ(player.airborne, 1);
     EXPECT_EQ(player.airMode, 1);
-    runPlayFrame();
+    runGameFrame();
     EXPECT_EQ(player.velocityY, 1.95f);
     EXPECT_EQ(characterAnimation.toClip, ANIM_ROLL);
     EXPECT_EQ(characterAnimation.clips[ANIM_ROLL].playSpeed, 51);
@@ -212,7 +212,7 @@ TEST_F(PlayerPhysics, AJumpRisesFallsAndLandsOncePerPress)
     int landedAt = 0;
     float lowest = 0.0f;
     for (int frame = 3; frame <= 120 && landedAt == 0; ++frame) {
-        runPlayFrame();
+        runGameFrame();
         lowest = std::min(lowest, player.y);
         if (player.airborne == 0) {
             landedAt = frame;
@@ -226,7 +226,7 @@ TEST_F(PlayerPhysics, AJumpRisesFallsAndLandsOncePerPress)
     EXPECT_EQ(player.y, 0.0f);
     EXPECT_EQ(player.velocityY, 0.0f);
     for (int frame = 0; frame < 30; ++frame) {
-        runPlayFrame();
+        runGameFrame();
         ASSERT_EQ(player.airborne, 0);
     }
     EXPECT_EQ(characterAnimation.toClip, ANIM_STAND);
@@ -234,9 +234,9 @@ TEST_F(PlayerPhysics, AJumpRisesFallsAndLandsOncePerPress)
     EXPECT_EQ(rollSpin, 0.0f);
 
     release(KEY_LCTRL);
-    runPlayFrame();
+    runGameFrame();
     hold(KEY_LCTRL);
-    runPlayFrame();
+    runGameFrame();
     EXPECT_EQ(player.velocityY, 2.0f);
 }
 
@@ -257,7 +257,7 @@ TEST_F(PlayerPhysics, TheLandingProbeStartsOnTheFirstFallingFrame)
         player.speed = 2.0f;
         player.airborne = 1;
         player.velocityY = c.velocityY;
-        runPlayFrame();
+        runGameFrame();
         SCOPED_TRACE(c.velocityY);
         EXPECT_EQ(player.airborne, c.landsOnWall ? 0 : 1);
         if (c.landsOnWall) {
@@ -277,7 +277,7 @@ TEST_F(PlayerPhysics, WalkingOffALedgeFallsAndTurnsAtTheAirRateOneFrameLater)
     std::vector<uint8_t> airModes;
     for (int frame = 1; frame <= 40; ++frame) {
         int32_t before = player.direction;
-        runPlayFrame();
+        runGameFrame();
         if (leftAt == 0 && player.airborne == 1) {
             leftAt = frame;
             // The probe missed: the feet stay where the flat run took them.
@@ -318,7 +318,7 @@ TEST_F(PlayerPhysics, StepsUpTo2Point625AreClimbedAndHigherOnesPassedThrough)
         resetCamera();
         standAt(c.startX, -50.0f, c.facing, 1.5f);
         for (int frame = 0; frame < 8; ++frame) {
-            runPlayFrame();
+            runGameFrame();
             ASSERT_EQ(player.airborne, 0);
         }
         SCOPED_TRACE(c.expectedY);
@@ -358,7 +358,7 @@ TEST_F(PlayerPhysics, OnARampTheVelocityAndTheProbeTurnWithTheSlope)
     player.speed = 1.0f;
     camera.z = 88.0f;
 
-    runPlayFrame();
+    runGameFrame();
     ASSERT_EQ(player.airborne, 0);
     EXPECT_NEAR(player.velocityY, 0.0f, 1e-6);
     EXPECT_NEAR(player.velocityZ, 0.988f, 1e-6);
@@ -381,7 +381,7 @@ TEST_F(PlayerPhysics, OnARampTheVelocityAndTheProbeTurnWithTheSlope)
     };
     for (const Frame& frame : frames) {
         SCOPED_TRACE("speed " + std::to_string(frame.speed));
-        runPlayFrame();
+        runGameFrame();
         ASSERT_EQ(player.airborne, 0);
         EXPECT_NEAR(player.speed, frame.speed, 1e-6);
         EXPECT_EQ(player.velocityX, 0.0f);
@@ -417,14 +417,14 @@ TEST_F(PlayerPhysics, OnARampTheProbeReachesOnlyItsLengthAlongTheNormal)
         player.x = 10.0f;
         player.y = 15.0f;
         player.z = 120.0f;
-        runPlayFrame();
+        runGameFrame();
         ASSERT_EQ(player.airborne, 0);
         // Then c.above along n = (0, 0.8, -0.6) from (10, 15, 120), at rest.
         player.y = 15.0f + 0.8f * c.above;
         player.z = 120.0f - 0.6f * c.above;
         const float startY = player.y;
         const float startZ = player.z;
-        runPlayFrame();
+        runGameFrame();
         EXPECT_EQ(player.airborne, c.airborne);
         EXPECT_NEAR(player.probeY, -2.8f, 1e-5);
         EXPECT_NEAR(player.probeZ, 2.1f, 1e-5);
@@ -461,7 +461,7 @@ TEST_F(PlayerPhysics, TheRollSpinsWithSpeedAndWrapsToAFullTurn)
     const Frame frames[] = {{0.26144f, 101}, {0.02432f, 101}, {6.2831855f, 100}, {6.0489455f, 99}};
     for (const Frame& frame : frames) {
         SCOPED_TRACE("spin " + std::to_string(frame.spin));
-        runPlayFrame();
+        runGameFrame();
         ASSERT_EQ(player.airborne, 1);
         EXPECT_NEAR(rollSpin, frame.spin, 2e-6);
         EXPECT_EQ(characterAnimation.clips[ANIM_ROLL].playSpeed, frame.playSpeed);
@@ -469,14 +469,14 @@ TEST_F(PlayerPhysics, TheRollSpinsWithSpeedAndWrapsToAFullTurn)
 
     // The wrap is to 2 pi exactly, whatever is left below 0.
     rollSpin = 0.1f;
-    runPlayFrame();
+    runGameFrame();
     EXPECT_EQ(rollSpin, 6.2831855f);
 
     // Near the top speed: s = 2.4 plays at trunc(174.08) = 174 and spins by
     // 0.408 a frame.
     player.speed = 2.412f;
     rollSpin = 3.0f;
-    runPlayFrame();
+    runGameFrame();
     EXPECT_EQ(characterAnimation.clips[ANIM_ROLL].playSpeed, 174);
     EXPECT_NEAR(rollSpin, 2.592f, 2e-6);
 }

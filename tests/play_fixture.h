@@ -36,13 +36,6 @@ inline void resetPlayState()
     gameStarted = true;
 }
 
-// One in-game frame: the game's own, which steps control, then (unless
-// paused or flying) physics, objects and animation.
-inline void runPlayFrame()
-{
-    runGameFrame();
-}
-
 class PlayTest : public ::testing::Test {
 protected:
     KeyState keys[512] = {};
@@ -70,7 +63,7 @@ protected:
     void tap(int scancode)
     {
         hold(scancode);
-        runPlayFrame();
+        runGameFrame();
         release(scancode);
     }
 };

@@ -202,7 +202,7 @@ TEST_F(GoldenReplay, SixHundredFramesMatchTheRecordedTrace)
             hold(key);
         }
         for (int i = 0; i < step.frames; ++i) {
-            runPlayFrame();
+            runGameFrame();
             ++frame;
             if (verbose) {
                 std::printf("%s\n", traceLine(frame).c_str());

@@ -126,7 +126,7 @@ TEST_F(ToolLevelPlay, ThePlayerStandsOnTheFloorRunsUpTheRampAndDropsOffTheLedge)
     player.z = -80.0f;
     camera.y = 10.0f;
     camera.z = -112.0f;
-    runPlayFrame();
+    runGameFrame();
     ASSERT_EQ(player.airborne, 0);
     ASSERT_EQ(player.y, 0.0f);
 
@@ -136,7 +136,7 @@ TEST_F(ToolLevelPlay, ThePlayerStandsOnTheFloorRunsUpTheRampAndDropsOffTheLedge)
     bool fellOffLedge = false;
     bool landed = false;
     for (int frame = 0; frame < 600 && !landed; ++frame) {
-        runPlayFrame();
+        runGameFrame();
         if (player.airborne == 0 && player.y > 1.0f && player.y < 14.0f && player.z > 100.0f && player.z < 160.0f)
             onRamp = true;
         if (player.airborne == 0 && player.y == 15.0f && player.z > 160.0f && player.z < 200.0f)
