@@ -113,7 +113,7 @@ bool probeSurface(float& x, float& y, float& z, float dx, float dy, float dz)
 GroundHit probeGroundBelow(float x, float y, float z, float drop)
 {
     GroundHit result;
-    const float origin[3] = {x, y + 1.0f, z};
+    const float origin[3] = {x, y + GROUND_PROBE_LIFT, z};
     const float up[3] = {0.0f, 1.0f, 0.0f};
     const CellBlock block = probeCellBlock(x, z, SHADOW_CELL_MARGIN);
     const CollisionBox reach = segmentBox(origin, up, 0.0f, drop);

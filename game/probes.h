@@ -42,7 +42,11 @@ struct GroundHit {
     float triangle[9] = {};
 };
 
-// Looks straight down from 1 unit above the point over |drop| units.
+// probeGroundBelow starts this far above the point, so that ground at the
+// point's own height, or a little above it, is still found.
+constexpr float GROUND_PROBE_LIFT = 1.0f;
+
+// Looks straight down from GROUND_PROBE_LIFT above the point over |drop| units.
 GroundHit probeGroundBelow(float x, float y, float z, float drop);
 
 // Puts the slope angles back to 0 (tests).

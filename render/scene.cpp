@@ -396,10 +396,10 @@ bool shadowOutOfView(float x, float y, float z, float maxDrop, float halfX, floa
         return false;
     }
     // The shadow's centre lies on the probe's line between its two ends
-    // (lifted by at most halfZ x 0.01), its corners within the unshrunk half
-    // diagonal of that centre whatever the tilt.
-    const Float3 probeTop = {x, y + 1.0f + std::fabs(halfZ) * 0.01f, z};
-    const Float3 probeEnd = {x, y + 1.0f + maxDrop, z};
+    // (lifted by at most |halfZ| x SHADOW_LIFT), its corners within the
+    // unshrunk half diagonal of that centre whatever the tilt.
+    const Float3 probeTop = {x, y + GROUND_PROBE_LIFT + std::fabs(halfZ) * SHADOW_LIFT, z};
+    const Float3 probeEnd = {x, y + GROUND_PROBE_LIFT + maxDrop, z};
     return capsuleOutside(currentViewVolume(), probeTop, probeEnd, std::sqrt(halfX * halfX + halfZ * halfZ));
 }
 

@@ -12,8 +12,6 @@
 namespace {
 
 constexpr float FADE_PER_UNIT = 0.0025f;
-// Lifts a shadow off its surface, scaled by the shadow's depth half size.
-constexpr float SHADOW_LIFT = 0.01f;
 constexpr float SPARKLE_ANGLES[4] = {0.0f, 1.57f, PI, PI + 1.57f};
 
 // Float to int32 truncated toward zero, with out-of-range values (which a

@@ -16,6 +16,8 @@ constexpr float FADE_START = 600.0f;
 constexpr float FADE_END = 1000.0f;
 // Cells drawn each way from the cell under the look-ahead point.
 constexpr float CELL_WINDOW = 12.0f;
+// Lifts a shadow off its surface, scaled by the shadow's depth half size.
+constexpr float SHADOW_LIFT = 0.01f;
 
 // Alpha (0..255) of a level vertex whose squared distance to the camera is
 // distanceSquared: opaque to 600 units, fading linearly to nothing at 1000.
