@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "render/gl.h"
 
@@ -18,10 +19,28 @@ constexpr float BYTE_TO_UNIT = 0.003921569f;
 GLuint boundVertexBuffer = 0;
 GLuint boundIndexBuffer = 0;
 
-// The byte offset of a field in a buffer-object vertex array.
-const void* bufferOffset(size_t bytes)
+// The address GL reads a vertex field from: `base` is the first vertex's
+// address for client arrays, or 0 with buffer objects bound, where the
+// address is an offset into the buffer. Integer arithmetic, since a null
+// pointer plus an offset is not a valid pointer.
+const void* fieldAddress(uintptr_t base, size_t fieldOffset)
 {
-    return reinterpret_cast<const void*>(bytes);
+    return reinterpret_cast<const void*>(base + fieldOffset);
+}
+
+// The lit draw, shared by client arrays and buffer objects: positions,
+// normals and texture coordinates from the vertices at `base` (see
+// fieldAddress), indices at `indices` (likewise an offset with buffers).
+void drawLitTriangles(uintptr_t base, const void* indices, int32_t indexCount)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, VERTEX_STRIDE, fieldAddress(base, offsetof(ModelVertex, position)));
+    glNormalPointer(GL_FLOAT, VERTEX_STRIDE, fieldAddress(base, offsetof(ModelVertex, normal)));
+    glTexCoordPointer(2, GL_FLOAT, VERTEX_STRIDE, fieldAddress(base, offsetof(ModelVertex, texCoord)));
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices);
 }
 
 uint32_t packUnit(float value, int shift)
@@ -37,30 +56,24 @@ void drawMesh(int32_t mode, const ModelVertex* vertices, int32_t vertexCount, co
         return;
     // Client arrays: with a buffer bound the pointers would be offsets.
     bindMeshBuffers(0, 0);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    const bool wasLit = glIsEnabled(GL_LIGHTING) == GL_TRUE;
-
-    if (mode == DRAW_COLORED) {
-        glDisable(GL_LIGHTING);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glVertexPointer(3, GL_FLOAT, VERTEX_STRIDE, vertices[0].position);
-        // The packed colour overlays the normal's y: bytes blue, green, red, alpha.
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, VERTEX_STRIDE, &vertices[0].normal[1]);
-        glTexCoordPointer(2, GL_FLOAT, VERTEX_STRIDE, vertices[0].texCoord);
-        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices);
-        if (wasLit)
-            glEnable(GL_LIGHTING);
+    if (mode != DRAW_COLORED) {
+        drawLitTriangles(reinterpret_cast<uintptr_t>(vertices), indices, indexCount);
         return;
     }
 
-    glDisableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
+    const bool wasLit = glIsEnabled(GL_LIGHTING) == GL_TRUE;
+    glDisable(GL_LIGHTING);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
     glVertexPointer(3, GL_FLOAT, VERTEX_STRIDE, vertices[0].position);
-    glNormalPointer(GL_FLOAT, VERTEX_STRIDE, vertices[0].normal);
+    // The packed colour overlays the normal's y: bytes blue, green, red, alpha.
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, VERTEX_STRIDE, &vertices[0].normal[1]);
     glTexCoordPointer(2, GL_FLOAT, VERTEX_STRIDE, vertices[0].texCoord);
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices);
+    if (wasLit)
+        glEnable(GL_LIGHTING);
 }
 
 void drawModel(const Model& model)
@@ -73,14 +86,7 @@ void drawMeshBuffers(uint32_t vertexBuffer, uint32_t indexBuffer, int32_t indexC
     if (vertexBuffer == 0 || indexBuffer == 0 || indexCount <= 0)
         return;
     bindMeshBuffers(vertexBuffer, indexBuffer);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glVertexPointer(3, GL_FLOAT, VERTEX_STRIDE, bufferOffset(offsetof(ModelVertex, position)));
-    glNormalPointer(GL_FLOAT, VERTEX_STRIDE, bufferOffset(offsetof(ModelVertex, normal)));
-    glTexCoordPointer(2, GL_FLOAT, VERTEX_STRIDE, bufferOffset(offsetof(ModelVertex, texCoord)));
-    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
+    drawLitTriangles(0, nullptr, indexCount);
 }
 
 void bindMeshBuffers(uint32_t vertexBuffer, uint32_t indexBuffer)
