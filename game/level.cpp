@@ -1,6 +1,7 @@
 #include "game/level.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,26 @@ ModelVertex convertVertex(const ModelVertex& stored, float& shade)
     return vertex;
 }
 
+// The centre and radius of the sphere around the box of the mesh's vertices,
+// used by a triangle or not: measured once here, tested every frame.
+void measureBounds(LevelMesh& mesh)
+{
+    float low[3] = {};
+    float high[3] = {};
+    for (size_t i = 0; i < mesh.vertexCount; ++i) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const float value = mesh.vertices[i].position[axis];
+            low[axis] = i == 0 ? value : std::min(low[axis], value);
+            high[axis] = i == 0 ? value : std::max(high[axis], value);
+        }
+    }
+    mesh.centre = {(low[0] + high[0]) * 0.5f, (low[1] + high[1]) * 0.5f, (low[2] + high[2]) * 0.5f};
+    const float halfX = (high[0] - low[0]) * 0.5f;
+    const float halfY = (high[1] - low[1]) * 0.5f;
+    const float halfZ = (high[2] - low[2]) * 0.5f;
+    mesh.radius = std::sqrt(halfX * halfX + halfY * halfY + halfZ * halfZ);
+}
+
 // Fills one layer's mesh of a cell and adds its triangles to the cell's model
 // and their corners to its box.
 void buildMesh(const LmfMesh& stored, LevelMesh& mesh, CollisionModel3D& model, CollisionBox& box)
@@ -38,14 +59,7 @@ void buildMesh(const LmfMesh& stored, LevelMesh& mesh, CollisionModel3D& model, 
     for (size_t i = 0; i < vertexCount; ++i)
         mesh.vertices[i] = convertVertex(stored.vertices[i], mesh.shades[i]);
     mesh.vertexCount = static_cast<uint16_t>(vertexCount);
-    mesh.hasBounds = vertexCount > 0;
-    for (size_t i = 0; i < vertexCount; ++i) {
-        for (int axis = 0; axis < 3; ++axis) {
-            const float value = mesh.vertices[i].position[axis];
-            mesh.boundsMin[axis] = i == 0 ? value : std::min(mesh.boundsMin[axis], value);
-            mesh.boundsMax[axis] = i == 0 ? value : std::max(mesh.boundsMax[axis], value);
-        }
-    }
+    measureBounds(mesh);
     mesh.indices.assign(stored.indices.begin(), stored.indices.begin() + static_cast<ptrdiff_t>(indexCount));
     mesh.indexCount = static_cast<uint16_t>(indexCount);
 

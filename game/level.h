@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "assets/float3.h"
 #include "assets/lmf.h"
 #include "assets/model_vertex.h"
 #include "game/collision.h"
@@ -20,11 +21,11 @@ struct LevelMesh {
     uint16_t vertexCount = 0;
     std::vector<uint16_t> indices;
     uint16_t indexCount = 0;
-    // The box around every vertex, once the level loader has measured it
-    // (hasBounds); the scene skips a cell whose box is out of view.
-    bool hasBounds = false;
-    float boundsMin[3] = {};
-    float boundsMax[3] = {};
+    // The sphere around the box of every vertex, measured by the level
+    // loader (meaningless while vertexCount is 0); the scene skips a cell
+    // whose sphere is out of view.
+    Float3 centre;
+    float radius = 0.0f;
 };
 
 struct Level {

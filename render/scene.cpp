@@ -234,15 +234,10 @@ void recolorLevelMesh(LevelMesh& mesh, float cameraX, float cameraY, float camer
 
 bool levelMeshOutOfView(const LevelMesh& mesh)
 {
-    if (!cullingEnabled || !mesh.hasBounds) {
+    if (!cullingEnabled || mesh.vertexCount == 0) {
         return false;
     }
-    const Float3 centre = {(mesh.boundsMin[0] + mesh.boundsMax[0]) * 0.5f, (mesh.boundsMin[1] + mesh.boundsMax[1]) * 0.5f,
-                           (mesh.boundsMin[2] + mesh.boundsMax[2]) * 0.5f};
-    const float halfX = (mesh.boundsMax[0] - mesh.boundsMin[0]) * 0.5f;
-    const float halfY = (mesh.boundsMax[1] - mesh.boundsMin[1]) * 0.5f;
-    const float halfZ = (mesh.boundsMax[2] - mesh.boundsMin[2]) * 0.5f;
-    return capsuleOutside(currentViewVolume(), centre, centre, std::sqrt(halfX * halfX + halfY * halfY + halfZ * halfZ));
+    return capsuleOutside(currentViewVolume(), mesh.centre, mesh.centre, mesh.radius);
 }
 
 void drawLevel()

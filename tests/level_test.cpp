@@ -64,7 +64,7 @@ TEST_F(LevelLoader, ConvertsVerticesToGreyShades)
     for (const Case& test : cases)
         mesh.vertices.push_back(levelVertex(static_cast<float>(mesh.vertices.size()), 2.0f, 3.0f, test.normalY));
     // A normal far out of range must not reach an undefined conversion.
-    mesh.vertices.push_back(levelVertex(9.0f, 2.0f, 3.0f, 1e30f));
+    mesh.vertices.push_back(levelVertex(12.0f, 8.0f, 15.0f, 1e30f));
     mesh.indices = {0, 1, 2};
     buildLevel(file);
 
@@ -82,15 +82,13 @@ TEST_F(LevelLoader, ConvertsVerticesToGreyShades)
         EXPECT_EQ(std::memcmp(vertex.position, mesh.vertices[i].position, sizeof vertex.position), 0);
         EXPECT_EQ(std::memcmp(vertex.texCoord, mesh.vertices[i].texCoord, sizeof vertex.texCoord), 0);
     }
-    // The box the scene culls with holds every vertex, used by a triangle
-    // or not (x runs 0 to 4, then 9).
-    EXPECT_TRUE(built.hasBounds);
-    EXPECT_EQ(built.boundsMin[0], 0.0f);
-    EXPECT_EQ(built.boundsMax[0], 9.0f);
-    EXPECT_EQ(built.boundsMin[1], 2.0f);
-    EXPECT_EQ(built.boundsMax[1], 2.0f);
-    EXPECT_EQ(built.boundsMin[2], 3.0f);
-    EXPECT_EQ(built.boundsMax[2], 3.0f);
+    // The sphere the scene culls with holds every vertex, used by a triangle
+    // or not: the last vertex stretches the box to 0..12, 2..8, 3..15, whose
+    // half diagonal is sqrt(6^2 + 3^2 + 6^2) = 9.
+    EXPECT_EQ(built.centre.x, 6.0f);
+    EXPECT_EQ(built.centre.y, 5.0f);
+    EXPECT_EQ(built.centre.z, 9.0f);
+    EXPECT_EQ(built.radius, 9.0f);
 }
 
 TEST_F(LevelLoader, LoadsTheGeneratedLevel)
