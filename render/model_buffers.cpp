@@ -71,10 +71,9 @@ ModelBuffers& buffersFor(const Model& model)
 
 void drawStaticModel(const Model& model)
 {
-    // Nothing to draw, or arrays shorter than their counts: drawModel's
-    // own checks decide, exactly as for an unbuffered model.
-    const bool complete = model.vertices.size() >= model.vertexCount && model.indices.size() >= model.indexCount;
-    if (!buffersEnabled || model.stamp == 0 || model.vertexCount == 0 || model.indexCount == 0 || !complete || !contextHasBuffers()) {
+    // A stamped model's arrays are at least as long as their counts
+    // (loadModel sizes them so), so the upload reads no further than them.
+    if (!buffersEnabled || model.stamp == 0 || model.vertexCount == 0 || model.indexCount == 0 || !contextHasBuffers()) {
         drawModel(model);
         return;
     }
