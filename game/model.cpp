@@ -1,5 +1,7 @@
 #include "game/model.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -61,6 +63,14 @@ bool loadModel(Model& model, const char* name)
 
 void restampModel(Model& model)
 {
+    float farthest = 0.0f;
+    const size_t count = std::min<size_t>(model.vertexCount, model.vertices.size());
+    for (size_t i = 0; i < count; ++i) {
+        const float* p = model.vertices[i].position;
+        farthest = std::max(farthest, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
+    }
+    model.radius = farthest;
+
     ++lastModelStamp;
     // 0 means "never loaded"; skipped when the counter wraps.
     if (lastModelStamp == 0)

@@ -17,6 +17,10 @@ struct Model {
     // when its copy is out of date, so code that rewrites a loaded model's
     // arrays in place must call restampModel.
     uint32_t stamp = 0;
+    // The distance from the origin to the farthest vertex, measured with each
+    // stamp; turned and moved anywhere, the model stays within it of where its
+    // origin went. Only a stamped model's radius is measured.
+    float radius = 0.0f;
 };
 
 constexpr int MODEL_RING = 0;
@@ -34,7 +38,7 @@ extern Model ballModel;
 // model empty and reports the file and the fault (reportDataError); returns
 // false then.
 bool loadModel(Model& model, const char* name);
-// A fresh stamp for a model whose arrays were rewritten.
+// A fresh stamp and radius for a model whose arrays were rewritten.
 void restampModel(Model& model);
 // Every model back to empty (tests).
 void resetModels();

@@ -15,9 +15,7 @@
 #include "render/texture.h"
 #include "render/view_volume.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 Float3 eyePosition = {0.0f, 0.0f, 0.0f};
 
@@ -69,59 +67,19 @@ void buildQuad(ModelVertex quad[4], float halfA, float halfB, bool onGround, uin
 
 bool cullingEnabled = true;
 
-// The volume of the matrices last sent, recomputed only when they change.
-struct SceneVolume {
-    Matrix projection = IDENTITY_MATRIX;
-    Matrix view = IDENTITY_MATRIX;
-    ViewVolume volume = viewVolumeOf(IDENTITY_MATRIX, IDENTITY_MATRIX);
-};
-SceneVolume sceneVolume;
-
-const ViewVolume& currentViewVolume()
-{
-    const Matrix& projection = sentProjectionMatrix();
-    const Matrix& view = sentViewMatrix();
-    if (std::memcmp(&projection, &sceneVolume.projection, sizeof(Matrix)) != 0
-        || std::memcmp(&view, &sceneVolume.view, sizeof(Matrix)) != 0) {
-        sceneVolume.projection = projection;
-        sceneVolume.view = view;
-        sceneVolume.volume = viewVolumeOf(projection, view);
-    }
-    return sceneVolume.volume;
-}
-
-// The distance from a model's origin to its farthest vertex, kept per model
-// slot for the stamp it was measured at.
-struct ModelReach {
-    const Model* model = nullptr;
-    uint32_t stamp = 0;
-    float radius = 0.0f;
-};
-ModelReach ringReach;
-ModelReach springReach;
-
-float reachOf(ModelReach& reach, const Model& model)
-{
-    if (model.stamp != 0 && reach.model == &model && reach.stamp == model.stamp)
-        return reach.radius;
-    float farthest = 0.0f;
-    const uint16_t count = static_cast<uint16_t>(std::min<size_t>(model.vertexCount, model.vertices.size()));
-    for (uint16_t i = 0; i < count; ++i) {
-        const float* p = model.vertices[i].position;
-        farthest = std::max(farthest, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
-    }
-    reach = {&model, model.stamp, farthest};
-    return farthest;
-}
+// The view volume of the frame being drawn, set by renderGameFrame once the
+// camera and projection are final for the frame; every cull test reads it.
+ViewVolume frameVolume = viewVolumeOf(IDENTITY_MATRIX, IDENTITY_MATRIX);
 
 // Turned about its origin and moved to (x, y, z), the model stays within
-// its reach of that point; out of view, drawing it would change no pixel.
-bool modelOutOfView(ModelReach& reach, const Model& model, float x, float y, float z)
+// its radius of that point; out of view, drawing it would change no pixel.
+// A model nobody stamped has no measured radius and is always drawn.
+bool modelOutOfView(const Model& model, float x, float y, float z)
 {
-    if (!cullingEnabled)
+    if (!cullingEnabled || model.stamp == 0)
         return false;
     const Float3 centre = {x, y, z};
-    return capsuleOutside(currentViewVolume(), centre, centre, reachOf(reach, model));
+    return capsuleOutside(frameVolume, centre, centre, model.radius);
 }
 
 void appendRotationX(float angle)
@@ -176,9 +134,7 @@ void resetScene()
 {
     eyePosition = {0.0f, 0.0f, 0.0f};
     cullingEnabled = true;
-    sceneVolume = SceneVolume{};
-    ringReach = ModelReach{};
-    springReach = ModelReach{};
+    frameVolume = viewVolumeOf(IDENTITY_MATRIX, IDENTITY_MATRIX);
     resetSceneView();
 }
 
@@ -190,6 +146,8 @@ void renderGameFrame()
     const Float3 target = {player.x, player.y - player.probeY, player.z};
     const Float3 eye = {camera.x, camera.y, camera.z};
     updateCamera(target, eye);
+    // Nothing below changes the view or the projection.
+    frameVolume = viewVolumeOf(sentProjectionMatrix(), sentViewMatrix());
     drawLevel();
 
     const float px = player.x;
@@ -237,7 +195,7 @@ bool levelMeshOutOfView(const LevelMesh& mesh)
     if (!cullingEnabled || mesh.vertexCount == 0) {
         return false;
     }
-    return capsuleOutside(currentViewVolume(), mesh.centre, mesh.centre, mesh.radius);
+    return capsuleOutside(frameVolume, mesh.centre, mesh.centre, mesh.radius);
 }
 
 void drawLevel()
@@ -336,8 +294,7 @@ void drawObject(int32_t kind, float x, float y, float z, float angleY, float ang
     if (kind != OBJECT_KIND_RING && kind != OBJECT_KIND_SPRING) {
         return;
     }
-    if (kind == OBJECT_KIND_SPRING ? modelOutOfView(springReach, models[MODEL_SPRING], x, y, z)
-                                   : modelOutOfView(ringReach, models[MODEL_RING], x, y, z)) {
+    if (modelOutOfView(models[kind == OBJECT_KIND_SPRING ? MODEL_SPRING : MODEL_RING], x, y, z)) {
         return;
     }
     objectMatrix = identityMatrix;
@@ -395,7 +352,7 @@ bool shadowOutOfView(float x, float y, float z, float maxDrop, float halfX, floa
     // unshrunk half diagonal of that centre whatever the tilt.
     const Float3 probeTop = {x, y + GROUND_PROBE_LIFT + std::fabs(halfZ) * SHADOW_LIFT, z};
     const Float3 probeEnd = {x, y + GROUND_PROBE_LIFT + maxDrop, z};
-    return capsuleOutside(currentViewVolume(), probeTop, probeEnd, std::sqrt(halfX * halfX + halfZ * halfZ));
+    return capsuleOutside(frameVolume, probeTop, probeEnd, std::sqrt(halfX * halfX + halfZ * halfZ));
 }
 
 void drawShadow(float x, float y, float z, float maxDrop, float halfX, float halfZ, float yaw)

@@ -37,6 +37,10 @@ void drawShadow(float x, float y, float z, float maxDrop, float halfX, float hal
 
 // The cells drawLevel covers this frame (from lookAheadX, lookAheadZ).
 CellWindow levelCellWindow();
+// The cull tests below, and the drawing that uses them, judge "in view" by
+// the camera and projection of the frame renderGameFrame is drawing, or drew
+// last.
+
 // True when a level mesh lies wholly out of view (with culling on): drawLevel
 // then neither recolours nor draws it, which changes no pixel.
 bool levelMeshOutOfView(const LevelMesh& mesh);

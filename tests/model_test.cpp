@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -105,12 +106,20 @@ TEST_F(ModelTest, AModelKeepsItsSpareEntriesAndPartialTriangles)
     EXPECT_EQ(model.indices[3], 0);
     EXPECT_EQ(model.indices[4], 0);
     EXPECT_EQ(model.indices[5], 0);
+    // The scene culls with the distance to the farthest vertex, (2, 0, 5);
+    // rewritten and restamped, the model is measured again.
+    EXPECT_EQ(model.radius, std::sqrt(29.0f));
+    for (uint16_t i = 0; i < model.vertexCount; ++i)
+        model.vertices[i].position[2] *= 2.0f;
+    restampModel(model);
+    EXPECT_EQ(model.radius, std::sqrt(104.0f));
 
     ASSERT_TRUE(loadModel(model, "Data/Test/Empty.tmf"));
     EXPECT_EQ(model.vertexCount, 0);
     EXPECT_EQ(model.indexCount, 0);
     EXPECT_EQ(model.vertices.size(), 1u);
     EXPECT_EQ(model.indices.size(), 2u);
+    EXPECT_EQ(model.radius, 0.0f);
     EXPECT_FALSE(hasDataError());
 }
 
