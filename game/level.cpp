@@ -78,14 +78,18 @@ void buildMesh(const LmfMesh& stored, LevelMesh& mesh, CollisionModel3D& model, 
 
 } // namespace
 
+int32_t truncateToInt(float value)
+{
+    if (!(value > -2147483648.0f && value < 2147483648.0f))
+        return 0;
+    return static_cast<int32_t>(value);
+}
+
 uint8_t shadeByte(float shade)
 {
-    const float scaled = shade * 255.0f;
-    // A broken file's normal can put the value outside int range, where the
-    // conversion is undefined; such a vertex is black.
-    if (!(scaled > -2147483648.0f && scaled < 2147483648.0f))
-        return 0;
-    return static_cast<uint8_t>(static_cast<int32_t>(scaled) & 0xFF);
+    // A broken file's normal can put the value outside int range; such a
+    // vertex is black.
+    return static_cast<uint8_t>(truncateToInt(shade * 255.0f) & 0xFF);
 }
 
 void resetLevel()

@@ -14,16 +14,6 @@ namespace {
 constexpr float FADE_PER_UNIT = 0.0025f;
 constexpr float SPARKLE_ANGLES[4] = {0.0f, 1.57f, PI, PI + 1.57f};
 
-// Float to int32 truncated toward zero, with out-of-range values (which a
-// plain cast leaves undefined) pinned to 0.
-int32_t truncateToInt(float value)
-{
-    if (!(value > -2147483648.0f && value < 2147483648.0f)) {
-        return 0;
-    }
-    return static_cast<int32_t>(value);
-}
-
 // Clamps a cell coordinate to 0..count; a NaN becomes 0.
 float clampCell(float value, int32_t count)
 {

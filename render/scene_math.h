@@ -8,7 +8,7 @@
 
 // The look-ahead point and the tilt blend are stepped by the frame.
 #include "game/scene_view.h"
-// shadeByte, which the level load and the distance fade share.
+// shadeByte and truncateToInt, which the level load and the scene share.
 #include "game/level.h"
 
 // Level geometry fades out between these distances from the camera.
