@@ -9,8 +9,9 @@
 // folder's Data/) and default settings, as `--frames 2` (the first game frame
 // only sets up; the second is the first one shown). Headless always; in a
 // window too when DISPLAY is set (run it under xvfb-run). This build is asked
-// for --timing and its phases are reported; a baseline without the option is
-// timed to its exit, which bounds its first frame from above.
+// for --timing ("this +t") and its phases are reported; a baseline has no such
+// option, so its exit bounds its first frame from above, and the ratios
+// compare it with this build run the same way, without --timing.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -238,9 +239,13 @@ int main(int argc, char** argv)
         if (windowed && !windowAvailable)
             continue;
         const char* mode = windowed ? "window" : "headless";
-        if (!baseline.empty())
+        // This build runs twice: with --timing for the first frame and the
+        // phases, and without it, like the baseline, for the ratios.
+        if (!baseline.empty()) {
             subjects.push_back({std::string("baseline ") + mode, baseline, windowed, false, {}});
-        subjects.push_back({std::string("this     ") + mode, current, windowed, true, {}});
+            subjects.push_back({std::string("this     ") + mode, current, windowed, false, {}});
+        }
+        subjects.push_back({std::string("this +t  ") + mode, current, windowed, true, {}});
     }
 
     std::printf("start-up to the first shown frame, %d runs each, interleaved; load average %s\n", runs,
@@ -262,8 +267,8 @@ int main(int argc, char** argv)
                     median(s.cpuMs), median(s.peakMb), s.failed);
     }
     if (!baseline.empty()) {
-        std::printf("\nratios this / baseline (exit wall, cpu, peak):\n");
-        for (size_t i = 0; i + 1 < subjects.size(); i += 2) {
+        std::printf("\nratios this / baseline, both without --timing (exit wall, cpu, peak):\n");
+        for (size_t i = 0; i + 2 < subjects.size(); i += 3) {
             const Sample& b = subjects[i].sample;
             const Sample& t = subjects[i + 1].sample;
             const char* mode = subjects[i].windowed ? "window" : "headless";
