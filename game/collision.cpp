@@ -27,13 +27,17 @@ constexpr size_t SINGLE_LEAF_MAX = 16;
 // A larger model's tree has leaves of at most this many.
 constexpr uint32_t TREE_LEAF_MAX = 8;
 
-// Four triangles' corners: corner, axis, lane. A leaf is one or more packets
-// side by side.
+// Four triangles' boxes (axis, lane) and corners (corner, axis, lane). A
+// leaf is one or more packets side by side.
 struct TrianglePacket {
+    // Kept rather than computed at every query: most packets a query reads
+    // are rejected by their boxes alone. A lane without a triangle has a NaN
+    // box, which meets nothing.
+    Float4 lo[3];
+    Float4 hi[3];
     Float4 corners[3][3];
-    uint32_t used; // one bit per lane holding a triangle
 };
-static_assert(sizeof(TrianglePacket) == 160, "packets stay 16-byte aligned");
+static_assert(sizeof(TrianglePacket) == 240, "packets stay 16-byte aligned");
 
 // Nodes and packets live in one block, so that a query touches few lines;
 // nodes start on a line.
@@ -102,16 +106,10 @@ inline double exactEdgeFunction(float px, float py, float qx, float qy)
 unsigned crossedLanes(const Ray& ray, const TrianglePacket& packet)
 {
     // Short segments miss most triangles' boxes: the cheap test first.
-    Int4 meets = Int4{} - 1;
-    for (int axis = 0; axis < 3; ++axis) {
-        const Float4 a = packet.corners[0][axis];
-        const Float4 b = packet.corners[1][axis];
-        const Float4 c = packet.corners[2][axis];
-        const Float4 lo = a < b ? a : b;
-        const Float4 hi = a < b ? b : a;
-        meets &= ((lo < c ? lo : c) <= ray.reachHi[axis]) & ((hi > c ? hi : c) >= ray.reachLo[axis]);
-    }
-    const unsigned near = laneBits(meets) & packet.used;
+    const Int4 meets = (packet.lo[0] <= ray.reachHi[0]) & (packet.hi[0] >= ray.reachLo[0]) &
+                       (packet.lo[1] <= ray.reachHi[1]) & (packet.hi[1] >= ray.reachLo[1]) &
+                       (packet.lo[2] <= ray.reachHi[2]) & (packet.hi[2] >= ray.reachLo[2]);
+    const unsigned near = laneBits(meets);
     if (near == 0)
         return 0;
 
@@ -161,17 +159,18 @@ unsigned crossedLanes(const Ray& ray, const TrianglePacket& packet)
 // and must not hit it. False when the ray is parallel to the plane.
 bool planeParameter(const Ray& ray, const TrianglePacket& packet, int lane, double& t)
 {
-    float corners[9];
+    double corners[3][3];
     for (int corner = 0; corner < 3; ++corner)
         for (int axis = 0; axis < 3; ++axis)
-            corners[corner * 3 + axis] = packet.corners[corner][axis][lane];
-    double rel[3][3];
-    for (int corner = 0; corner < 3; ++corner)
-        for (int axis = 0; axis < 3; ++axis)
-            rel[corner][axis] = static_cast<double>(corners[corner * 3 + axis]) - ray.originDouble[axis];
-    const double* a = rel[0];
-    const double* b = rel[1];
-    const double* c = rel[2];
+            corners[corner][axis] = packet.corners[corner][axis][lane];
+    double a[3];
+    double b[3];
+    double c[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        a[axis] = corners[0][axis] - ray.originDouble[axis];
+        b[axis] = corners[1][axis] - ray.originDouble[axis];
+        c[axis] = corners[2][axis] - ray.originDouble[axis];
+    }
     const double side = a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2]) +
                         a[2] * (b[0] * c[1] - b[1] * c[0]);
 
@@ -180,8 +179,8 @@ bool planeParameter(const Ray& ray, const TrianglePacket& packet, int lane, doub
     double e[3];
     double f[3];
     for (int axis = 0; axis < 3; ++axis) {
-        e[axis] = static_cast<double>(corners[3 + axis]) - corners[axis];
-        f[axis] = static_cast<double>(corners[6 + axis]) - corners[axis];
+        e[axis] = corners[1][axis] - corners[0][axis];
+        f[axis] = corners[2][axis] - corners[0][axis];
     }
     const double dx = ray.direction[0];
     const double dy = ray.direction[1];
@@ -282,13 +281,26 @@ public:
             for (uint32_t start = 0; start < leaf.count; start += LANES) {
                 const uint32_t count = std::min<uint32_t>(LANES, leaf.count - start);
                 TrianglePacket packet;
-                packet.used = (1u << count) - 1u;
                 for (uint32_t lane = 0; lane < LANES; ++lane) {
                     // Unused lanes repeat the packet's first triangle.
                     const CollisionTriangle& triangle = triangles_[leaf.first + start + (lane < count ? lane : 0)];
                     for (int corner = 0; corner < 3; ++corner)
                         for (int axis = 0; axis < 3; ++axis)
                             packet.corners[corner][axis][lane] = triangle.corners[corner * 3 + axis];
+                }
+                // Each lane's box of its three corners.
+                for (int axis = 0; axis < 3; ++axis) {
+                    const Float4 a = packet.corners[0][axis];
+                    const Float4 b = packet.corners[1][axis];
+                    const Float4 c = packet.corners[2][axis];
+                    const Float4 lo = a < b ? a : b;
+                    const Float4 hi = a < b ? b : a;
+                    packet.lo[axis] = lo < c ? lo : c;
+                    packet.hi[axis] = hi > c ? hi : c;
+                    for (uint32_t lane = count; lane < LANES; ++lane) {
+                        packet.lo[axis][lane] = NAN;
+                        packet.hi[axis][lane] = NAN;
+                    }
                 }
                 packets.push_back(packet);
             }
@@ -397,7 +409,7 @@ private:
         // Tests one leaf, `count` packets from `first` on; true when the
         // search can stop (any hit will do, and the nearest of this leaf's is
         // it).
-        auto testLeaf = [&](uint32_t first, uint32_t count, bool more) {
+        auto testLeaf = [&](uint32_t first, uint32_t count, bool more) __attribute__((always_inline)) {
             bool nearer = false;
             for (uint32_t index = first; index < first + count; ++index) {
                 const TrianglePacket& packet = packets_[index];
