@@ -26,6 +26,10 @@ constexpr int LANES = 4;
 constexpr size_t SINGLE_LEAF_MAX = 16;
 // A larger model's tree has leaves of at most this many.
 constexpr uint32_t TREE_LEAF_MAX = 8;
+// How much of a leaf is fetched ahead: its first packet and the start of the
+// next one's boxes. Most packets are rejected by their boxes alone, and
+// fetching whole leaves ahead measured slower.
+constexpr size_t LEAF_PREFETCH_BYTES = 4 * 64;
 
 // Four triangles' boxes (axis, lane) and corners (corner, axis, lane). A
 // leaf is one or more packets side by side.
@@ -315,9 +319,9 @@ public:
             }
         }
         packetCount_ = static_cast<uint32_t>(packets.size());
-        // The whole root (its boxes, children and the mask read first), or a
-        // single leaf's first packets.
-        prefetchBytes_ = nodes.empty() ? std::min<size_t>(packets.size() * sizeof(TrianglePacket), 8 * 64)
+        // The whole root (its boxes, children and the mask read first), or
+        // the start of a single leaf.
+        prefetchBytes_ = nodes.empty() ? std::min(packets.size() * sizeof(TrianglePacket), LEAF_PREFETCH_BYTES)
                                        : sizeof(WideNode);
 
         const size_t nodeBytes = nodes.size() * sizeof(WideNode);
@@ -455,7 +459,8 @@ private:
                     if (node.count[k] == 0)
                         prefetchLines(&nodes_[node.index[k]], sizeof(WideNode));
                     else
-                        prefetchLines(&packets_[node.index[k]], node.count[k] * sizeof(TrianglePacket));
+                        prefetchLines(&packets_[node.index[k]],
+                                      std::min(node.count[k] * sizeof(TrianglePacket), LEAF_PREFETCH_BYTES));
                 }
                 if (children != 0 && (children & (children - 1)) == 0) {
                     const int k = __builtin_ctz(children);
