@@ -4,7 +4,9 @@
 // bounding-box reject as our models, so the comparison is of what happens
 // after it. The levels: the shipped one (about nine triangles a cell) and a
 // dense one made here (about 136 a cell: rough slopes with ledges hanging
-// over them), built through the game's own level loader.
+// over them), built through the game's own level loader. The program ends
+// with our queries' ratios to the scan and to Embree, from this run's
+// medians, since absolute times drift between runs far more than ratios do.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -552,4 +556,98 @@ BENCHMARK(BM_ProbeSurface_Embree)->ArgNames({"walk", "dense"})->ArgsProduct({{0,
 BENCHMARK(BM_GroundBelow_Embree)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
 #endif
 
-BENCHMARK_MAIN();
+namespace {
+
+// Shows the runs as usual and keeps each one's CPU time, so that the program
+// can end with our queries' ratios to the scan and to Embree, taken within
+// this one run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.str();
+            const double nanoseconds = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[name] = nanoseconds;
+            else if (run.run_type == Run::RT_Iteration)
+                times_[name].push_back(nanoseconds);
+        }
+    }
+
+    // The median of a benchmark's repetitions, or 0 when it did not run.
+    double median(const std::string& name) const
+    {
+        const auto aggregate = medians_.find(name);
+        if (aggregate != medians_.end())
+            return aggregate->second;
+        const auto found = times_.find(name);
+        if (found == times_.end())
+            return 0.0;
+        std::vector<double> times = found->second;
+        std::sort(times.begin(), times.end());
+        const size_t middle = times.size() / 2;
+        return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2.0;
+    }
+
+    std::vector<std::string> ourNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, time] : medians_)
+            if (name.find("_Ours/") != std::string::npos)
+                names.push_back(name);
+        for (const auto& [name, times] : times_)
+            if (name.find("_Ours/") != std::string::npos && !medians_.count(name))
+                names.push_back(name);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::map<std::string, double> medians_;
+    std::map<std::string, std::vector<double>> times_;
+};
+
+std::string replaced(std::string name, const char* from, const char* to)
+{
+    const size_t at = name.find(from);
+    return at == std::string::npos ? name : name.replace(at, std::strlen(from), to);
+}
+
+void printRatios(const RatioReporter& reporter)
+{
+    const std::vector<std::string> names = reporter.ourNames();
+    if (names.empty())
+        return;
+    std::printf("\nours against the others in this run (CPU time medians; - where one did not run):\n");
+    std::printf("%-40s %10s %8s %8s\n", "benchmark", "ours ns", "/scan", "/Embree");
+    for (const std::string& name : names) {
+        const double ours = reporter.median(name);
+        const double scan = reporter.median(replaced(name, "_Ours/", "_Scan/"));
+        const double embree = reporter.median(replaced(name, "_Ours/", "_Embree/"));
+        char scanText[16] = "-";
+        char embreeText[16] = "-";
+        if (scan > 0.0)
+            std::snprintf(scanText, sizeof scanText, "%.2f", ours / scan);
+        if (embree > 0.0)
+            std::snprintf(embreeText, sizeof embreeText, "%.2f", ours / embree);
+        std::printf("%-40s %10.1f %8s %8s\n", name.c_str(), ours, scanText, embreeText);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    printRatios(reporter);
+    return 0;
+}
