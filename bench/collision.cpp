@@ -558,9 +558,10 @@ BENCHMARK(BM_GroundBelow_Embree)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 
 
 namespace {
 
-// Shows the runs as usual and keeps each one's CPU time, so that the program
-// can end with our queries' ratios to the scan and to Embree, taken within
-// this one run.
+// Shows the runs as usual and keeps each benchmark's CPU time, so that the
+// program can end with our queries' ratios to the scan and to Embree, taken
+// within this one run. With repetitions the median is kept: it is reported
+// after the repetitions themselves.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -571,44 +572,29 @@ public:
                 continue;
             const std::string name = run.run_name.str();
             const double nanoseconds = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians_[name] = nanoseconds;
-            else if (run.run_type == Run::RT_Iteration)
-                times_[name].push_back(nanoseconds);
+            if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : !times_.count(name))
+                times_[name] = nanoseconds;
         }
     }
 
-    // The median of a benchmark's repetitions, or 0 when it did not run.
-    double median(const std::string& name) const
+    // 0 when the benchmark did not run.
+    double time(const std::string& name) const
     {
-        const auto aggregate = medians_.find(name);
-        if (aggregate != medians_.end())
-            return aggregate->second;
         const auto found = times_.find(name);
-        if (found == times_.end())
-            return 0.0;
-        std::vector<double> times = found->second;
-        std::sort(times.begin(), times.end());
-        const size_t middle = times.size() / 2;
-        return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2.0;
+        return found == times_.end() ? 0.0 : found->second;
     }
 
     std::vector<std::string> ourNames() const
     {
         std::vector<std::string> names;
-        for (const auto& [name, time] : medians_)
+        for (const auto& [name, time] : times_)
             if (name.find("_Ours/") != std::string::npos)
                 names.push_back(name);
-        for (const auto& [name, times] : times_)
-            if (name.find("_Ours/") != std::string::npos && !medians_.count(name))
-                names.push_back(name);
-        std::sort(names.begin(), names.end());
         return names;
     }
 
 private:
-    std::map<std::string, double> medians_;
-    std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, double> times_; // sorted by name
 };
 
 std::string replaced(std::string name, const char* from, const char* to)
@@ -625,9 +611,9 @@ void printRatios(const RatioReporter& reporter)
     std::printf("\nours against the others in this run (CPU time medians; - where one did not run):\n");
     std::printf("%-40s %10s %8s %8s\n", "benchmark", "ours ns", "/scan", "/Embree");
     for (const std::string& name : names) {
-        const double ours = reporter.median(name);
-        const double scan = reporter.median(replaced(name, "_Ours/", "_Scan/"));
-        const double embree = reporter.median(replaced(name, "_Ours/", "_Embree/"));
+        const double ours = reporter.time(name);
+        const double scan = reporter.time(replaced(name, "_Ours/", "_Scan/"));
+        const double embree = reporter.time(replaced(name, "_Ours/", "_Embree/"));
         char scanText[16] = "-";
         char embreeText[16] = "-";
         if (scan > 0.0)
