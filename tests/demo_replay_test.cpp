@@ -18,6 +18,7 @@
 #include "app/settings.h"
 #include "assets/file_bytes.h"
 #include "assets/replay_file.h"
+#include "tests/game_reset.h"
 #include "tests/replay_lines.h"
 #include "game/objects.h"
 
@@ -97,6 +98,8 @@ TEST(DemoReplay, PlaysIntoTheLevelThroughRingsOntoTheSpringWithThisData)
     // simulation.
     std::ofstream(folder / "settings.ini") << "[Window]\nWindowScale=1\n";
     fs::current_path(folder);
+    // As a fresh process would start, whatever tests ran before in this one.
+    resetWholeGame();
     resetSettings();
     resetAppState();
 
@@ -142,6 +145,7 @@ TEST(DemoReplay, PlaysIntoTheLevelThroughRingsOntoTheSpringWithThisData)
     EXPECT_GE(placed, 5);
     for (int slot = FIRST_PLACED_SLOT; slot <= placeCursor; slot++)
         EXPECT_NE(gameObjects[slot].type, OBJ_RING) << "placed ring in slot " << slot << " left standing";
+    resetWholeGame();
     resetSettings();
     resetAppState();
 }

@@ -49,9 +49,6 @@ protected:
     {
         keyboardState = nullptr;
         resetPlayState();
-        // As at start-up: a later test that runs the whole application in
-        // this process must see the game's own set-up still to do.
-        resetGameFrame();
     }
 
     void hold(int scancode) { keys[scancode] = 1; }

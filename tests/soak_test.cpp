@@ -38,6 +38,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "render/gl_state.h"
 #include "render/scene.h"
 #include "render/texture.h"
+#include "tests/game_reset.h"
 #include "tests/gl_context.h"
 #include "tests/key_codes.h"
 #include "tests/play_fixture.h"
@@ -126,17 +127,6 @@ void pushKey(SDL_Keycode key)
     SDL_PushEvent(&event);
 }
 
-void resetEverything()
-{
-    resetPlayState();
-    resetGameFrame();
-    resetScene();
-    resetTitleState();
-    resetLevel();
-    resetModels();
-    clearDataError();
-}
-
 class Soak : public GlTest {
 protected:
     KeyState keys[512] = {};
@@ -148,7 +138,7 @@ protected:
         if (!std::filesystem::exists(RUN_DIR / "Data/Levels/TestZone/Act1.lmf"))
             GTEST_SKIP() << "no generated data in " << RUN_DIR;
         inRunDir = std::make_unique<ScopedWorkingDirectory>(RUN_DIR);
-        resetEverything();
+        resetWholeGame();
         resetAppState();
         installPlatformHooks();
         // F4 then toggles full screen on the test's window, and frames are
@@ -166,7 +156,7 @@ protected:
     void TearDown() override
     {
         keyboardState = nullptr;
-        resetEverything();
+        resetWholeGame();
         resetAppState();
         inRunDir.reset();
         GlTest::TearDown();
