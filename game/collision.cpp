@@ -27,8 +27,9 @@ constexpr size_t SINGLE_LEAF_MAX = 16;
 // A larger model's tree has leaves of at most this many.
 constexpr uint32_t TREE_LEAF_MAX = 8;
 // How much of a leaf is fetched ahead: its first packet and the start of the
-// next one's boxes. Most packets are rejected by their boxes alone, and
-// fetching whole leaves ahead measured slower.
+// next one's boxes, whatever the leaf's size (a fetch past its end costs
+// nothing and fetches no fault). Most packets are rejected by their boxes
+// alone, and fetching whole leaves ahead measured slower.
 constexpr size_t LEAF_PREFETCH_BYTES = 4 * 64;
 
 // Four triangles' boxes (axis, lane) and corners (corner, axis, lane). A
@@ -226,8 +227,9 @@ inline float childOrder(const Ray& ray, const WideNode& node, int k)
 }
 
 // Starts fetching what a query is about to read, so that its lines arrive
-// side by side rather than one after another.
-inline void prefetchLines(const void* start, size_t bytes)
+// side by side rather than one after another. Callers pass a constant
+// size, so that the loop unrolls into the fetches alone.
+inline __attribute__((always_inline)) void prefetchLines(const void* start, size_t bytes)
 {
     const char* line = static_cast<const char*>(start);
     for (size_t offset = 0; offset < bytes; offset += 64)
@@ -319,10 +321,6 @@ public:
             }
         }
         packetCount_ = static_cast<uint32_t>(packets.size());
-        // The whole root (its boxes, children and the mask read first), or
-        // the start of a single leaf.
-        prefetchBytes_ = nodes.empty() ? std::min(packets.size() * sizeof(TrianglePacket), LEAF_PREFETCH_BYTES)
-                                       : sizeof(WideNode);
 
         const size_t nodeBytes = nodes.size() * sizeof(WideNode);
         const size_t packetBytes = packets.size() * sizeof(TrianglePacket);
@@ -334,7 +332,6 @@ public:
         if (packetBytes != 0)
             std::memcpy(bytes + nodeBytes, packets.data(), packetBytes);
         nodes_ = nodes.empty() ? nullptr : std::launder(reinterpret_cast<const WideNode*>(bytes));
-        first_ = bytes;
         packets_ = packets.empty() ? nullptr : std::launder(reinterpret_cast<const TrianglePacket*>(bytes + nodeBytes));
     }
 
@@ -342,8 +339,11 @@ public:
                       float segmentMax) override
     {
         // The tree is usually not in cache when a probe comes by: start
-        // fetching the root and the first leaf while the boxes compare.
-        prefetchLines(first_, prefetchBytes_);
+        // fetching the root or the single leaf while the boxes compare.
+        if (nodes_)
+            prefetchLines(nodes_, sizeof(WideNode));
+        else if (packets_)
+            prefetchLines(packets_, LEAF_PREFETCH_BYTES);
         // Most models asked by a probe are nowhere near its segment: compare
         // boxes before any per-ray work.
         const CollisionBox reach = segmentBox(origin, direction, segmentMin, segmentMax);
@@ -371,6 +371,16 @@ public:
     }
 
 private:
+    // Starts fetching a child chosen for a visit: all of a node, the start of
+    // a leaf.
+    void prefetchChild(const WideNode& node, int k) const
+    {
+        if (node.count[k] == 0)
+            prefetchLines(&nodes_[node.index[k]], sizeof(WideNode));
+        else
+            prefetchLines(&packets_[node.index[k]], LEAF_PREFETCH_BYTES);
+    }
+
     // Kept out of line so that the reject above stays a short call.
     [[gnu::noinline]] bool traverse(const float origin[3], const float direction[3], bool closest, float segmentMin,
                                     float segmentMax, const CollisionBox& reach)
@@ -454,27 +464,23 @@ private:
             for (;;) {
                 const WideNode& node = nodes_[current];
                 unsigned children = childrenNearSegment(ray, node);
-                for (unsigned rest = children; rest != 0; rest &= rest - 1) {
-                    const int k = __builtin_ctz(rest);
-                    if (node.count[k] == 0)
-                        prefetchLines(&nodes_[node.index[k]], sizeof(WideNode));
-                    else
-                        prefetchLines(&packets_[node.index[k]],
-                                      std::min(node.count[k] * sizeof(TrianglePacket), LEAF_PREFETCH_BYTES));
-                }
                 if (children != 0 && (children & (children - 1)) == 0) {
                     const int k = __builtin_ctz(children);
+                    prefetchChild(node, k);
                     if (node.count[k] == 0) {
                         current = node.index[k];
                         continue;
                     }
                     stop = testLeaf(node.index[k], node.count[k], true);
                 } else if (children != 0) {
-                    StackItem near[BVH_WIDTH];
+                    // Sorted in place on top of the stack, farthest first, so
+                    // that the nearest ends on top.
+                    StackItem* near = stack + stackSize;
                     int nearCount = 0;
                     while (children != 0) {
                         const int k = __builtin_ctz(children);
                         children &= children - 1;
+                        prefetchChild(node, k);
                         const StackItem item = {node.index[k], node.count[k], childOrder(ray, node, k)};
                         int at = nearCount++;
                         while (at > 0 && near[at - 1].order < item.order) {
@@ -483,9 +489,7 @@ private:
                         }
                         near[at] = item;
                     }
-                    // Farthest first, so that the nearest ends on top.
-                    for (int i = 0; i < nearCount; ++i)
-                        stack[stackSize++] = near[i];
+                    stackSize += nearCount;
                 }
                 // Then the nearest waiting node, testing the leaves on the
                 // way to it.
@@ -521,8 +525,6 @@ private:
     const WideNode* nodes_ = nullptr;
     const TrianglePacket* packets_ = nullptr;
     uint32_t packetCount_ = 0;
-    const void* first_ = nullptr;
-    size_t prefetchBytes_ = 0;
     std::vector<StorageBlock> storage_;
     std::vector<CollisionTriangle> triangles_;
     bool hasHit_ = false;
