@@ -422,7 +422,7 @@ private:
 
         // Tests one leaf, `count` packets from `first` on; true when the
         // search can stop (any hit will do, and the nearest of this leaf's is
-        // it).
+        // it). `more` says whether anything is left to visit after it.
         auto testLeaf = [&](uint32_t first, uint32_t count, bool more) __attribute__((always_inline)) {
             bool nearer = false;
             for (uint32_t index = first; index < first + count; ++index) {
@@ -442,8 +442,9 @@ private:
                 }
             }
             found = found || nearer;
-            // Nothing beyond the nearest hit matters any more.
-            if (nearer && more)
+            // Nothing beyond the nearest hit matters any more; when any hit
+            // will do, the search stops here.
+            if (nearer && more && closest)
                 setReach(ray, segmentBox(origin, d, tMin, static_cast<float>(limit * (1.0 + END_SLACK))));
             return found && !closest;
         };
@@ -471,7 +472,7 @@ private:
                         current = node.index[k];
                         continue;
                     }
-                    stop = testLeaf(node.index[k], node.count[k], true);
+                    stop = testLeaf(node.index[k], node.count[k], stackSize > 0);
                 } else if (children != 0) {
                     // Sorted in place on top of the stack, farthest first, so
                     // that the nearest ends on top.
@@ -501,7 +502,7 @@ private:
                         descend = true;
                         break;
                     }
-                    stop = testLeaf(top.index, top.packets, true);
+                    stop = testLeaf(top.index, top.packets, stackSize > 0);
                 }
                 if (!descend)
                     break;
