@@ -27,9 +27,10 @@ constexpr size_t SINGLE_LEAF_MAX = 16;
 // A larger model's tree has leaves of at most this many.
 constexpr uint32_t TREE_LEAF_MAX = 8;
 // How much of a leaf is fetched ahead: its first packet and the start of the
-// next one's boxes, whatever the leaf's size (a fetch past its end costs
-// nothing and fetches no fault). Most packets are rejected by their boxes
-// alone, and fetching whole leaves ahead measured slower.
+// next one's boxes. The same for every leaf: the four fetches all start
+// inside the first packet, and no leaf is smaller than one. Most packets are
+// rejected by their boxes alone, and fetching whole leaves ahead measured
+// slower.
 constexpr size_t LEAF_PREFETCH_BYTES = 4 * 64;
 
 // Four triangles' boxes (axis, lane) and corners (corner, axis, lane). A
