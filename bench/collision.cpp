@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "assets/lmf.h"
+#include "game/collision.h"
 #include "game/collision_box.h"
 #include "game/level.h"
 #include "game/probes.h"
@@ -628,6 +629,19 @@ void printRatios(const RatioReporter& reporter)
 
 int main(int argc, char** argv)
 {
+    // Our one flag; the rest are the benchmark library's.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-avx") == 0) {
+            allowCollisionAvx(false);
+            continue;
+        }
+        if (std::strcmp(argv[i], "--help") == 0)
+            std::printf("bench_collision [--no-avx] [benchmark options]\n"
+                        "  --no-avx  our queries run the collision code built for any processor, not its AVX build\n\n");
+        argv[kept++] = argv[i];
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

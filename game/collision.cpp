@@ -109,7 +109,7 @@ inline double exactEdgeFunction(float px, float py, float qx, float qy)
 // share it, so they get exactly negated values and a ray can never pass
 // outside both; where a value rounds to zero its exact sign decides, again
 // the same for both.
-unsigned crossedLanes(const Ray& ray, const TrianglePacket& packet)
+inline __attribute__((always_inline)) unsigned crossedLanes(const Ray& ray, const TrianglePacket& packet)
 {
     // Short segments miss most triangles' boxes: the cheap test first.
     const Int4 meets = (packet.lo[0] <= ray.reachHi[0]) & (packet.hi[0] >= ray.reachLo[0]) &
@@ -163,7 +163,8 @@ unsigned crossedLanes(const Ray& ray, const TrianglePacket& packet)
 // relative to the origin, which is exactly zero for an origin on a corner or
 // on an axis-aligned triangle's plane: such a segment starts on the surface
 // and must not hit it. False when the ray is parallel to the plane.
-bool planeParameter(const Ray& ray, const TrianglePacket& packet, int lane, double& t)
+inline __attribute__((always_inline)) bool planeParameter(const Ray& ray, const TrianglePacket& packet, int lane,
+                                                           double& t)
 {
     double corners[3][3];
     for (int corner = 0; corner < 3; ++corner)
@@ -236,6 +237,18 @@ inline __attribute__((always_inline)) void prefetchLines(const void* start, size
     for (size_t offset = 0; offset < bytes; offset += 64)
         __builtin_prefetch(line + offset);
 }
+
+// Whether queries run the traversal's AVX build (see allowCollisionAvx).
+#if defined(__x86_64__) || defined(__i386__)
+bool processorHasAvx()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+#else
+bool processorHasAvx() { return false; }
+#endif
+bool useAvx = processorHasAvx();
 
 // A node (packets 0) or a leaf (its first packet and number of packets)
 // waiting on the traversal stack, and its place along the ray.
@@ -350,7 +363,11 @@ public:
         const CollisionBox reach = segmentBox(origin, direction, segmentMin, segmentMax);
         if (!boxesMeet(reach, box_) || packetCount_ == 0)
             return false;
-        return traverse(origin, direction, closest, segmentMin, segmentMax, reach);
+#if defined(__x86_64__) || defined(__i386__)
+        if (useAvx)
+            return traverseAvx(origin, direction, closest, segmentMin, segmentMax, reach);
+#endif
+        return traverseBaseline(origin, direction, closest, segmentMin, segmentMax, reach);
     }
 
     bool getCollisionPoint(float point[3], bool) const override
@@ -382,9 +399,29 @@ private:
             prefetchLines(&packets_[node.index[k]], LEAF_PREFETCH_BYTES);
     }
 
-    // Kept out of line so that the reject above stays a short call.
-    [[gnu::noinline]] bool traverse(const float origin[3], const float direction[3], bool closest, float segmentMin,
-                                    float segmentMax, const CollisionBox& reach)
+    // The traversal built twice, each kept out of line so that the reject
+    // above stays a short call: for any processor, and with AVX's
+    // three-operand encoding of the same vector instructions, which takes
+    // about a seventh off a ray query's instructions. Everything it calls is
+    // inlined, so that it is built twice as well. Neither build fuses a
+    // multiply and an add (the build forbids contraction, and AVX has no
+    // fused instructions), so both round alike and answer alike.
+    [[gnu::noinline]] bool traverseBaseline(const float origin[3], const float direction[3], bool closest,
+                                            float segmentMin, float segmentMax, const CollisionBox& reach)
+    {
+        return traverse(origin, direction, closest, segmentMin, segmentMax, reach);
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    [[gnu::noinline, gnu::target("avx")]] bool traverseAvx(const float origin[3], const float direction[3],
+                                                           bool closest, float segmentMin, float segmentMax,
+                                                           const CollisionBox& reach)
+    {
+        return traverse(origin, direction, closest, segmentMin, segmentMax, reach);
+    }
+#endif
+
+    [[gnu::always_inline]] inline bool traverse(const float origin[3], const float direction[3], bool closest,
+                                                float segmentMin, float segmentMax, const CollisionBox& reach)
     {
         // An end below zero looks the other way over the same lengths.
         const float sign = segmentMax < 0.0f ? -1.0f : 1.0f;
@@ -537,3 +574,5 @@ private:
 } // namespace
 
 std::unique_ptr<CollisionModel3D> newCollisionModel3D() { return std::make_unique<TriangleModel>(); }
+
+void allowCollisionAvx(bool allowed) { useAvx = allowed && processorHasAvx(); }

@@ -29,3 +29,9 @@ public:
 };
 
 std::unique_ptr<CollisionModel3D> newCollisionModel3D();
+
+// Ray queries run the AVX build of their code where the processor has AVX,
+// and the build for any processor otherwise; both give the same answers bit
+// for bit. Tests turn AVX off to check the other build too; true restores
+// the start-up choice.
+void allowCollisionAvx(bool allowed);

@@ -139,6 +139,34 @@ std::string compareWithReference(CollisionModel3D& model, const std::vector<Tria
     return {};
 }
 
+// Empty when the query's code built for any processor answers `ray` bit for
+// bit as the AVX build does (the same build twice on a processor without AVX).
+std::string compareWithBaseline(CollisionModel3D& model, const TestRay& ray)
+{
+    struct Answer {
+        bool hit = false;
+        float point[3] = {};
+        float corners[9] = {};
+    };
+    Answer answers[2];
+    for (int build = 0; build < 2; ++build) {
+        allowCollisionAvx(build == 0);
+        Answer& answer = answers[build];
+        answer.hit = model.rayCollision(ray.origin, ray.direction, ray.closest, 0.0f, ray.end);
+        if (answer.hit) {
+            model.getCollisionPoint(answer.point, true);
+            model.getCollidingTriangles(answer.corners, nullptr, true);
+        }
+    }
+    allowCollisionAvx(true);
+    const Answer& avx = answers[0];
+    const Answer& baseline = answers[1];
+    if (avx.hit != baseline.hit || std::memcmp(avx.point, baseline.point, sizeof avx.point) != 0 ||
+        std::memcmp(avx.corners, baseline.corners, sizeof avx.corners) != 0)
+        return describe(ray) + ": the baseline build answers differently from the AVX build";
+    return {};
+}
+
 // Counts disagreements, printing the first few.
 class Tally {
 public:
@@ -153,7 +181,9 @@ public:
         ++rays_;
         const std::vector<ReferenceHit> expected = referenceHits(triangles, exactRay ? *exactRay : ray);
         hits_ += !expected.empty();
-        const std::string fault = compareWithReference(model, triangles, ray, expected);
+        std::string fault = compareWithReference(model, triangles, ray, expected);
+        if (fault.empty())
+            fault = compareWithBaseline(model, ray);
         if (fault.empty())
             return;
         if (++failures_ <= 5)
