@@ -11,6 +11,13 @@
 #include "game/collision_box.h"
 #include "game/collision_bvh.h"
 
+// Only x86 processors have AVX, so only there is the traversal built twice.
+#if defined(__x86_64__) || defined(__i386__)
+#define HAS_AVX_BUILD 1
+#else
+#define HAS_AVX_BUILD 0
+#endif
+
 namespace {
 
 // A caller's segment end and direction are both rounded, so a segment that
@@ -239,16 +246,17 @@ inline __attribute__((always_inline)) void prefetchLines(const void* start, size
 }
 
 // Whether queries run the traversal's AVX build (see allowCollisionAvx).
-#if defined(__x86_64__) || defined(__i386__)
-bool processorHasAvx()
+#if HAS_AVX_BUILD
+bool detectAvx()
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx");
 }
 #else
-bool processorHasAvx() { return false; }
+bool detectAvx() { return false; }
 #endif
-bool useAvx = processorHasAvx();
+const bool processorHasAvx = detectAvx();
+bool useAvx = processorHasAvx;
 
 // A node (packets 0) or a leaf (its first packet and number of packets)
 // waiting on the traversal stack, and its place along the ray.
@@ -363,7 +371,7 @@ public:
         const CollisionBox reach = segmentBox(origin, direction, segmentMin, segmentMax);
         if (!boxesMeet(reach, box_) || packetCount_ == 0)
             return false;
-#if defined(__x86_64__) || defined(__i386__)
+#if HAS_AVX_BUILD
         if (useAvx)
             return traverseAvx(origin, direction, closest, segmentMin, segmentMax, reach);
 #endif
@@ -411,7 +419,7 @@ private:
     {
         return traverse(origin, direction, closest, segmentMin, segmentMax, reach);
     }
-#if defined(__x86_64__) || defined(__i386__)
+#if HAS_AVX_BUILD
     [[gnu::noinline, gnu::target("avx")]] bool traverseAvx(const float origin[3], const float direction[3],
                                                            bool closest, float segmentMin, float segmentMax,
                                                            const CollisionBox& reach)
@@ -575,4 +583,4 @@ private:
 
 std::unique_ptr<CollisionModel3D> newCollisionModel3D() { return std::make_unique<TriangleModel>(); }
 
-void allowCollisionAvx(bool allowed) { useAvx = allowed && processorHasAvx(); }
+void allowCollisionAvx(bool allowed) { useAvx = allowed && processorHasAvx; }
