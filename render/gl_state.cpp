@@ -16,6 +16,12 @@ GLenum alphaFunction = GL_ALWAYS;
 GLfloat alphaReference = 0.0f;
 GLenum blendSource = GL_ONE;
 GLenum blendDestination = GL_ZERO;
+// Blending as asked for (RS_BLEND), whether the draws now are opaque (see
+// setOpaqueDraws), and what OpenGL has, so that it is told only of changes.
+bool blendRequested = false;
+bool opaqueDraws = false;
+bool blendApplied = false;
+bool opaqueShortcut = true;
 
 constexpr float BYTE_TO_UNIT = 0.003921569f;
 
@@ -37,6 +43,20 @@ bool blendFactorOf(int32_t code, GLenum& factor)
     case 6: factor = GL_ONE_MINUS_SRC_ALPHA; return true;
     default: return false;
     }
+}
+
+// `force` tells OpenGL even when the cache says it knows, undoing a change
+// made behind the cache's back.
+void applyBlend(bool force)
+{
+    // This function writes a fragment of alpha one as it is: blending it
+    // changes no pixel and only costs the read-back of the one under it.
+    const bool copiesOpaque = blendSource == GL_SRC_ALPHA && blendDestination == GL_ONE_MINUS_SRC_ALPHA;
+    const bool on = blendRequested && !(opaqueShortcut && opaqueDraws && copiesOpaque);
+    if (on == blendApplied && !force)
+        return;
+    setEnabled(GL_BLEND, on);
+    blendApplied = on;
 }
 }
 
@@ -85,8 +105,9 @@ bool initGraphics()
 
     setRenderState(RS_BLEND_SRC, 5);
     setRenderState(RS_BLEND_DST, 6);
-    glEnable(GL_BLEND);
-    glBlendFunc(blendSource, blendDestination);
+    opaqueDraws = false;
+    blendRequested = true;
+    applyBlend(true);
     return true;
 }
 
@@ -125,12 +146,14 @@ void setRenderState(int32_t code, int32_t value)
         // An unknown factor code keeps both factors and just applies them again.
         blendFactorOf(value, code == RS_BLEND_SRC ? blendSource : blendDestination);
         glBlendFunc(blendSource, blendDestination);
+        applyBlend(false);
         break;
     case RS_SEPARATE_SPECULAR:
         glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, on ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
         break;
     case RS_BLEND:
-        setEnabled(GL_BLEND, on);
+        blendRequested = on;
+        applyBlend(true);
         break;
     case RS_ALPHA_TEST:
         setEnabled(GL_ALPHA_TEST, on);
@@ -144,6 +167,18 @@ void setRenderState(int32_t code, int32_t value)
     default:
         break;
     }
+}
+
+void setOpaqueDraws(bool opaque)
+{
+    opaqueDraws = opaque;
+    applyBlend(false);
+}
+
+void setOpaqueDrawsUnblended(bool enabled)
+{
+    opaqueShortcut = enabled;
+    applyBlend(false);
 }
 
 void setTextureMode(int32_t kind, int32_t value)
@@ -218,6 +253,10 @@ void resetRenderStateCache()
     alphaReference = 0.0f;
     blendSource = GL_ONE;
     blendDestination = GL_ZERO;
+    blendRequested = false;
+    opaqueDraws = false;
+    blendApplied = false;
+    opaqueShortcut = true;
     sceneMaterial = {};
     forgetModelBuffers();
     setModelBuffersEnabled(true);

@@ -44,6 +44,14 @@ bool initGraphics();
 void setViewport(int32_t width, int32_t height);
 void applyMaterial(const Material& material);
 void setRenderState(int32_t code, int32_t value);
+// True while every fragment drawn has alpha one: an opaque texture or none,
+// and colours of alpha one. Blending (source alpha, one minus source alpha)
+// is then left off, which draws the same pixels without reading back the ones
+// under them. Other blend functions keep blending.
+void setOpaqueDraws(bool opaque);
+// Off, opaque draws are blended like any other, which changes no pixel (tests
+// compare); on is the start value.
+void setOpaqueDrawsUnblended(bool enabled);
 void setTextureMode(int32_t kind, int32_t value);
 void setRenderMode(uint8_t mode);
 

@@ -178,16 +178,20 @@ CellWindow levelCellWindow()
     return cellWindow({lookAheadX, lookAheadZ}, level.originX, level.originZ, level.cellsX, level.cellsZ);
 }
 
-void recolorLevelMesh(LevelMesh& mesh, float cameraX, float cameraY, float cameraZ)
+bool recolorLevelMesh(LevelMesh& mesh, float cameraX, float cameraY, float cameraZ)
 {
     ModelVertex* vertex = mesh.vertices.data();
     const float* shade = mesh.shades.data();
+    uint32_t allColors = OPAQUE_WHITE;
     for (int32_t i = 0; i < mesh.vertexCount; ++i) {
         const float dx = vertex[i].position[0] - cameraX;
         const float dy = vertex[i].position[1] - cameraY;
         const float dz = vertex[i].position[2] - cameraZ;
-        setVertexColor(vertex[i], levelVertexColor(shade[i], dx * dx + dy * dy + dz * dz));
+        const uint32_t color = levelVertexColor(shade[i], dx * dx + dy * dy + dz * dz);
+        setVertexColor(vertex[i], color);
+        allColors &= color;
     }
+    return allColors >> 24 == 0xFF;
 }
 
 bool levelMeshOutOfView(const LevelMesh& mesh)
@@ -205,8 +209,11 @@ void drawLevel()
     setRenderState(RS_DEPTH_TEST, 0);
 
     // The dome follows the eye and, drawn without depth, lies behind
-    // everything that comes after it.
-    bindTexture(textures[TEX_BACKGROUND].get());
+    // everything that comes after it. It and the level's unfaded cells,
+    // nearly every pixel, are opaque: drawn unblended, they look the same.
+    const Texture* dome = textures[TEX_BACKGROUND].get();
+    setOpaqueDraws(textureKeepsAlpha(dome) && sceneMaterial.diffuse[3] >= 1.0f);
+    bindTexture(dome);
     setModelTranslation(eyePosition.x, eyePosition.y, eyePosition.z);
     drawStaticModel(models[MODEL_BACKGROUND]);
 
@@ -229,12 +236,14 @@ void drawLevel()
                 if (mesh.vertexCount == 0 || levelMeshOutOfView(mesh)) {
                     continue;
                 }
-                recolorLevelMesh(mesh, camera.x, camera.y, camera.z);
+                const bool unfaded = recolorLevelMesh(mesh, camera.x, camera.y, camera.z);
+                setOpaqueDraws(unfaded && textureKeepsAlpha(levelTexture(currentTexture)));
                 drawMesh(DRAW_COLORED, mesh.vertices.data(), mesh.vertexCount, mesh.indices.data(), mesh.indexCount);
             }
         }
     }
 
+    setOpaqueDraws(false);
     setRenderState(RS_LIGHTING, 1);
 }
 

@@ -45,8 +45,8 @@ CellWindow levelCellWindow();
 // then neither recolours nor draws it, which changes no pixel.
 bool levelMeshOutOfView(const LevelMesh& mesh);
 // Rewrites a level mesh's vertex colours in place: shade grey, alpha faded by
-// the distance to (cameraX, cameraY, cameraZ).
-void recolorLevelMesh(LevelMesh& mesh, float cameraX, float cameraY, float cameraZ);
+// the distance to (cameraX, cameraY, cameraZ). True when no vertex faded.
+bool recolorLevelMesh(LevelMesh& mesh, float cameraX, float cameraY, float cameraZ);
 
 // True when the shadow drawShadow would lay for these arguments is wholly
 // out of view (with culling on): it then neither probes nor draws.

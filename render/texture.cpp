@@ -38,6 +38,9 @@ void loadTexture(TextureSlot& slot, const char* name, bool mipmaps)
     slot = std::make_unique<Texture>();
     slot->width = image.width;
     slot->height = image.height;
+    slot->opaque = true;
+    for (size_t i = 3; i < image.pixels.size() && slot->opaque; i += 4)
+        slot->opaque = image.pixels[i] == 255;
     slot->glName = uploadTexture(image.pixels.data(), image.width, image.height, mipmaps);
 }
 
@@ -48,6 +51,12 @@ void releaseTexture(TextureSlot& slot)
     deleteTexture(slot->glName);
     slot->glName = 0;
     slot.reset();
+}
+
+bool textureKeepsAlpha(const Texture* texture)
+{
+    // bindTexture turns texturing off for no texture or an unnamed one.
+    return !texture || texture->glName == 0 || texture->opaque;
 }
 
 void loadMenuTextTexture()

@@ -11,6 +11,9 @@ struct Texture {
     uint32_t glName = 0;
     int32_t width = 0;
     int32_t height = 0;
+    // Every texel's alpha is 255, so it hides what is behind it wherever the
+    // colour's alpha is one too (see setOpaqueDraws).
+    bool opaque = false;
 };
 
 // An empty slot means "draw untextured".
@@ -32,6 +35,9 @@ extern TextureSlot levelTextures[LEVEL_TEXTURE_SLOTS];
 // refuses, leaves the slot exactly as it was. The new texture stays bound.
 void loadTexture(TextureSlot& slot, const char* name, bool mipmaps);
 void releaseTexture(TextureSlot& slot);
+// Whether drawing with this texture bound (null: untextured) keeps the
+// colour's alpha.
+bool textureKeepsAlpha(const Texture* texture);
 void loadMenuTextTexture();
 void loadLevelTextures();
 // Starts decoding, on a second thread, every PNG file the start-up loads (its

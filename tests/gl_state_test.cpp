@@ -185,6 +185,41 @@ TEST_F(GlStateTest, BlendFactorsChangeOneAtATimeAndUnknownCodesReapply)
     EXPECT_EQ(getInteger(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
 }
 
+TEST_F(GlStateTest, OpaqueDrawsLeaveOutOnlyBlendingThatWouldCopyThem)
+{
+    ASSERT_TRUE(initGraphics());
+    setOpaqueDraws(true);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "source alpha, one minus source alpha copies an opaque fragment";
+    setOpaqueDraws(false);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+
+    // Adding blends even an opaque fragment into what is there.
+    setRenderState(RS_BLEND_DST, 2);
+    setOpaqueDraws(true);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    setRenderState(RS_BLEND_DST, 6);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "the function changed back during an opaque draw";
+
+    // Switched off, blending stays off after the opaque draws; switched on
+    // during them, it waits for their end.
+    setRenderState(RS_BLEND, 0);
+    setOpaqueDraws(false);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    setOpaqueDraws(true);
+    setRenderState(RS_BLEND, 1);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    setOpaqueDraws(false);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+
+    // Without the shortcut opaque draws blend too.
+    setOpaqueDrawsUnblended(false);
+    setOpaqueDraws(true);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    setOpaqueDrawsUnblended(true);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    setOpaqueDraws(false);
+}
+
 TEST_F(GlStateTest, TextureModesActOnTheBoundTexture)
 {
     GLuint name = 0;

@@ -192,7 +192,8 @@ TEST_F(SceneGolden, PlacedRingsLookTheSameWithAndWithoutTheShortcuts)
 {
     // The start view with a field of placed rings and their shadows all
     // around the player: in front, at the edges of the view and behind the
-    // camera. Drawn with buffer objects and culling, or with neither.
+    // camera. Drawn with buffer objects, culling and unblended opaque draws,
+    // or with none of them.
     const auto placedRingsFrame = [this](int rings, bool shortcuts) {
         // Also puts back the matrices initGraphics computes.
         resetGameState();
@@ -200,6 +201,7 @@ TEST_F(SceneGolden, PlacedRingsLookTheSameWithAndWithoutTheShortcuts)
         installPlatformHooks();
         setModelBuffersEnabled(shortcuts);
         setObjectCullingEnabled(shortcuts);
+        setOpaqueDrawsUnblended(shortcuts);
         for (int i = 0; i < rings; ++i) {
             placeObject(OBJ_RING, player.x + 10.0f * static_cast<float>(i % 16 - 8), player.y + 3.0f,
                         player.z - 70.0f + 10.0f * static_cast<float>(i / 16));
@@ -217,6 +219,7 @@ TEST_F(SceneGolden, PlacedRingsLookTheSameWithAndWithoutTheShortcuts)
     const Frame noRings = placedRingsFrame(0, false);
     setModelBuffersEnabled(true);
     setObjectCullingEnabled(true);
+    setOpaqueDrawsUnblended(true);
 
     EXPECT_EQ(quick.rgba, plain.rgba) << "see " << testOutputPath("scene_placed_rings.png");
     EXPECT_NE(quick.rgba, noRings.rgba) << "the rings are in view";

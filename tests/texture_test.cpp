@@ -155,6 +155,34 @@ TEST_F(TextureTest, AnyPngUploadsAsRgba)
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "loading never switches texturing on";
 }
 
+TEST_F(TextureTest, ATextureIsOpaqueOnlyWhenEveryTexelIs)
+{
+    std::vector<uint8_t> lastTexelSeeThrough(3 * 2 * 4, 255);
+    lastTexelSeeThrough.back() = 254;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"rgb", encodePng(3, 2, 3, std::vector<uint8_t>(18, 40)), true},
+        {"rgba", encodePng(3, 2, 4, std::vector<uint8_t>(24, 255)), true},
+        {"seeThrough", encodePng(3, 2, 4, lastTexelSeeThrough), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("Data/Test/") + c.name + ".png";
+        data_.write(name, c.file);
+        TextureSlot slot;
+        loadTexture(slot, name.c_str(), false);
+        ASSERT_TRUE(slot);
+        EXPECT_EQ(slot->opaque, c.opaque);
+        EXPECT_EQ(textureKeepsAlpha(slot.get()), c.opaque);
+        releaseTexture(slot);
+    }
+    EXPECT_TRUE(textureKeepsAlpha(nullptr)) << "untextured draws keep the colour's alpha";
+}
+
 TEST_F(TextureTest, MipmappedTexturesGetTheirChain)
 {
     data_.write("Data/Test/Tiles.png", solidPng(8, 4, 200));
