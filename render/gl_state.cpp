@@ -16,12 +16,17 @@ GLenum alphaFunction = GL_ALWAYS;
 GLfloat alphaReference = 0.0f;
 GLenum blendSource = GL_ONE;
 GLenum blendDestination = GL_ZERO;
-// Blending as asked for (RS_BLEND), whether the draws now are opaque (see
-// setOpaqueDraws), and what OpenGL has, so that it is told only of changes.
-bool blendRequested = false;
-bool opaqueDraws = false;
-bool blendApplied = false;
-bool opaqueShortcut = true;
+// A capability as asked for and as OpenGL has it. Blending and the alpha
+// test are left off while they can change no pixel, since the rasteriser
+// still pays for them; OpenGL is told only of changes.
+struct Switch {
+    bool requested = false;
+    bool applied = false;
+};
+Switch blend;
+Switch alphaTest;
+bool opaqueDraws = false; // see setOpaqueDraws
+bool skipNoOps = true;    // see setNoOpStateSkipped
 
 constexpr float BYTE_TO_UNIT = 0.003921569f;
 
@@ -47,16 +52,30 @@ bool blendFactorOf(int32_t code, GLenum& factor)
 
 // `force` tells OpenGL even when the cache says it knows, undoing a change
 // made behind the cache's back.
+void applySwitch(GLenum capability, Switch& state, bool noOp, bool force)
+{
+    const bool on = state.requested && !(skipNoOps && noOp);
+    if (on == state.applied && !force)
+        return;
+    setEnabled(capability, on);
+    state.applied = on;
+}
+
 void applyBlend(bool force)
 {
-    // This function writes a fragment of alpha one as it is: blending it
-    // changes no pixel and only costs the read-back of the one under it.
+    // This function writes a fragment of alpha one as it is; blending it
+    // only reads back the pixel under it.
     const bool copiesOpaque = blendSource == GL_SRC_ALPHA && blendDestination == GL_ONE_MINUS_SRC_ALPHA;
-    const bool on = blendRequested && !(opaqueShortcut && opaqueDraws && copiesOpaque);
-    if (on == blendApplied && !force)
-        return;
-    setEnabled(GL_BLEND, on);
-    blendApplied = on;
+    applySwitch(GL_BLEND, blend, opaqueDraws && copiesOpaque, force);
+}
+
+void applyAlphaTest(bool force)
+{
+    // A fragment's alpha lies in 0-1. A test every fragment passes keeps the
+    // rasteriser from testing depth before shading.
+    const bool passesAll = alphaFunction == GL_ALWAYS || (alphaFunction == GL_GEQUAL && alphaReference <= 0.0f) ||
+                           (alphaFunction == GL_LEQUAL && alphaReference >= 1.0f);
+    applySwitch(GL_ALPHA_TEST, alphaTest, passesAll, force);
 }
 }
 
@@ -99,14 +118,15 @@ bool initGraphics()
     glEnable(GL_LIGHTING);
 
     // Greater-or-equal 0 passes every fragment until a reference is raised.
-    glEnable(GL_ALPHA_TEST);
+    alphaTest.requested = true;
     setRenderState(RS_ALPHA_REF, 0);
     setRenderState(RS_ALPHA_FUNC, 7);
+    applyAlphaTest(true);
 
+    opaqueDraws = false;
+    blend.requested = true;
     setRenderState(RS_BLEND_SRC, 5);
     setRenderState(RS_BLEND_DST, 6);
-    opaqueDraws = false;
-    blendRequested = true;
     applyBlend(true);
     return true;
 }
@@ -136,10 +156,12 @@ void setRenderState(int32_t code, int32_t value)
         if (value >= 1 && value <= 8)
             alphaFunction = GL_NEVER + static_cast<GLenum>(value - 1);
         glAlphaFunc(alphaFunction, alphaReference);
+        applyAlphaTest(false);
         break;
     case RS_ALPHA_REF:
         alphaReference = static_cast<float>(value) * BYTE_TO_UNIT;
         glAlphaFunc(alphaFunction, alphaReference);
+        applyAlphaTest(false);
         break;
     case RS_BLEND_SRC:
     case RS_BLEND_DST:
@@ -152,11 +174,12 @@ void setRenderState(int32_t code, int32_t value)
         glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, on ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
         break;
     case RS_BLEND:
-        blendRequested = on;
+        blend.requested = on;
         applyBlend(true);
         break;
     case RS_ALPHA_TEST:
-        setEnabled(GL_ALPHA_TEST, on);
+        alphaTest.requested = on;
+        applyAlphaTest(true);
         break;
     case RS_DITHER:
         setEnabled(GL_DITHER, on);
@@ -175,10 +198,11 @@ void setOpaqueDraws(bool opaque)
     applyBlend(false);
 }
 
-void setOpaqueDrawsUnblended(bool enabled)
+void setNoOpStateSkipped(bool skipped)
 {
-    opaqueShortcut = enabled;
+    skipNoOps = skipped;
     applyBlend(false);
+    applyAlphaTest(false);
 }
 
 void setTextureMode(int32_t kind, int32_t value)
@@ -253,10 +277,10 @@ void resetRenderStateCache()
     alphaReference = 0.0f;
     blendSource = GL_ONE;
     blendDestination = GL_ZERO;
-    blendRequested = false;
+    blend = Switch{};
+    alphaTest = Switch{};
     opaqueDraws = false;
-    blendApplied = false;
-    opaqueShortcut = true;
+    skipNoOps = true;
     sceneMaterial = {};
     forgetModelBuffers();
     setModelBuffersEnabled(true);

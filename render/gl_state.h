@@ -49,9 +49,10 @@ void setRenderState(int32_t code, int32_t value);
 // is then left off, which draws the same pixels without reading back the ones
 // under them. Other blend functions keep blending.
 void setOpaqueDraws(bool opaque);
-// Off, opaque draws are blended like any other, which changes no pixel (tests
-// compare); on is the start value.
-void setOpaqueDrawsUnblended(bool enabled);
+// On (the start value), blending of opaque draws and an alpha test that every
+// fragment passes are left off in OpenGL while asked for, which changes no
+// pixel; off, OpenGL gets them as asked (tests compare the two).
+void setNoOpStateSkipped(bool skipped);
 void setTextureMode(int32_t kind, int32_t value);
 void setRenderMode(uint8_t mode);
 

@@ -50,11 +50,17 @@ TEST_F(GlStateTest, InitGraphicsSetsTheStartState)
     };
     const Switch switches[] = {
         {GL_CULL_FACE, true}, {GL_LIGHTING, true}, {GL_LIGHT0, true}, {GL_DEPTH_TEST, true},
-        {GL_DITHER, true}, {GL_ALPHA_TEST, true}, {GL_BLEND, true}, {GL_TEXTURE_2D, false},
+        {GL_DITHER, true}, {GL_BLEND, true}, {GL_TEXTURE_2D, false},
         {GL_FOG, false}, {GL_TEXTURE_GEN_S, false},
     };
     for (const Switch& s : switches)
         EXPECT_EQ(glIsEnabled(s.capability) == GL_TRUE, s.on) << "capability 0x" << std::hex << s.capability;
+    // The alpha test is on, but passes every fragment until a reference is
+    // raised, so OpenGL has it only once no-op state is no longer skipped.
+    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+    setNoOpStateSkipped(false);
+    EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+    setNoOpStateSkipped(true);
 
     EXPECT_EQ(getInteger(GL_CULL_FACE_MODE), GL_FRONT);
     EXPECT_EQ(getInteger(GL_FRONT_FACE), GL_CCW);
@@ -110,6 +116,8 @@ TEST_F(GlStateTest, ApplyMaterialSendsBothFacesAndTheCurrentColour)
 
 TEST_F(GlStateTest, RenderStateSwitchesFollowTheirValue)
 {
+    // An alpha test that can fail, so that it is not skipped.
+    setRenderState(RS_ALPHA_FUNC, 5);
     struct Case {
         int32_t code;
         GLenum capability;
@@ -185,6 +193,30 @@ TEST_F(GlStateTest, BlendFactorsChangeOneAtATimeAndUnknownCodesReapply)
     EXPECT_EQ(getInteger(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
 }
 
+TEST_F(GlStateTest, AnAlphaTestIsLeftOutWhileEveryFragmentPassesIt)
+{
+    ASSERT_TRUE(initGraphics());
+    struct Case {
+        int32_t function; // comparison code, 1 never to 8 always
+        int32_t reference;
+        bool applied;
+    };
+    const Case cases[] = {
+        {7, 0, false}, {7, 1, true}, {8, 200, false}, {4, 255, false},
+        {4, 254, true}, {5, 0, true}, {2, 255, true}, {1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "function " << c.function << ", reference " << c.reference);
+        setRenderState(RS_ALPHA_REF, c.reference);
+        setRenderState(RS_ALPHA_FUNC, c.function);
+        EXPECT_EQ(glIsEnabled(GL_ALPHA_TEST) == GL_TRUE, c.applied);
+    }
+    // Switched off, it stays off whatever the function.
+    setRenderState(RS_ALPHA_TEST, 0);
+    setRenderState(RS_ALPHA_FUNC, 5);
+    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+}
+
 TEST_F(GlStateTest, OpaqueDrawsLeaveOutOnlyBlendingThatWouldCopyThem)
 {
     ASSERT_TRUE(initGraphics());
@@ -212,10 +244,10 @@ TEST_F(GlStateTest, OpaqueDrawsLeaveOutOnlyBlendingThatWouldCopyThem)
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
 
     // Without the shortcut opaque draws blend too.
-    setOpaqueDrawsUnblended(false);
+    setNoOpStateSkipped(false);
     setOpaqueDraws(true);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
-    setOpaqueDrawsUnblended(true);
+    setNoOpStateSkipped(true);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     setOpaqueDraws(false);
 }

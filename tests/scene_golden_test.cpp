@@ -201,7 +201,7 @@ TEST_F(SceneGolden, PlacedRingsLookTheSameWithAndWithoutTheShortcuts)
         installPlatformHooks();
         setModelBuffersEnabled(shortcuts);
         setObjectCullingEnabled(shortcuts);
-        setOpaqueDrawsUnblended(shortcuts);
+        setNoOpStateSkipped(shortcuts);
         for (int i = 0; i < rings; ++i) {
             placeObject(OBJ_RING, player.x + 10.0f * static_cast<float>(i % 16 - 8), player.y + 3.0f,
                         player.z - 70.0f + 10.0f * static_cast<float>(i / 16));
@@ -219,7 +219,7 @@ TEST_F(SceneGolden, PlacedRingsLookTheSameWithAndWithoutTheShortcuts)
     const Frame noRings = placedRingsFrame(0, false);
     setModelBuffersEnabled(true);
     setObjectCullingEnabled(true);
-    setOpaqueDrawsUnblended(true);
+    setNoOpStateSkipped(true);
 
     EXPECT_EQ(quick.rgba, plain.rgba) << "see " << testOutputPath("scene_placed_rings.png");
     EXPECT_NE(quick.rgba, noRings.rgba) << "the rings are in view";
