@@ -56,6 +56,6 @@ void setNoOpStateSkipped(bool skipped);
 void setTextureMode(int32_t kind, int32_t value);
 void setRenderMode(uint8_t mode);
 
-// The cached alpha and blend operands and sceneMaterial back to their start
+// The cached alpha and blend state and sceneMaterial back to their start
 // values and forgets the model buffers, without touching OpenGL (tests).
 void resetRenderStateCache();

@@ -115,20 +115,28 @@ protected:
 
 TEST_F(TextureTest, AnyPngUploadsAsRgba)
 {
-    // 3 x 2 images, so a swapped width and height would show.
+    // 3 x 2 images, so a swapped width and height would show. A texture is
+    // opaque only when every texel's alpha is 255.
+    std::vector<uint8_t> lastTexelSeeThrough(24, 255);
+    lastTexelSeeThrough.back() = 254;
     struct Case {
         const char* name;
         std::vector<uint8_t> file;
         std::vector<uint8_t> rgba;
+        bool opaque;
     };
     const Case cases[] = {
         {"grey", encodePng(3, 2, 1, {0, 50, 100, 150, 200, 255}),
-         {0, 0, 0, 255, 50, 50, 50, 255, 100, 100, 100, 255, 150, 150, 150, 255, 200, 200, 200, 255, 255, 255, 255, 255}},
+         {0, 0, 0, 255, 50, 50, 50, 255, 100, 100, 100, 255, 150, 150, 150, 255, 200, 200, 200, 255, 255, 255, 255, 255},
+         true},
         {"rgb", encodePng(3, 2, 3, {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90}),
-         {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255}},
+         {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255}, true},
         {"palette", palettePng(3, 2, {255, 128, 0, 0, 64, 192}, {0, 1, 1, 0, 0, 1}),
-         {255, 128, 0, 255, 0, 64, 192, 255, 0, 64, 192, 255, 255, 128, 0, 255, 255, 128, 0, 255, 0, 64, 192, 255}},
-        {"rgba", encodePng(3, 2, 4, std::vector<uint8_t>(24, 77)), std::vector<uint8_t>(24, 77)},
+         {255, 128, 0, 255, 0, 64, 192, 255, 0, 64, 192, 255, 255, 128, 0, 255, 255, 128, 0, 255, 0, 64, 192, 255},
+         true},
+        {"rgba", encodePng(3, 2, 4, std::vector<uint8_t>(24, 77)), std::vector<uint8_t>(24, 77), false},
+        {"rgbaOpaque", encodePng(3, 2, 4, std::vector<uint8_t>(24, 255)), std::vector<uint8_t>(24, 255), true},
+        {"lastTexelSeeThrough", encodePng(3, 2, 4, lastTexelSeeThrough), lastTexelSeeThrough, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,36 +158,11 @@ TEST_F(TextureTest, AnyPngUploadsAsRgba)
         EXPECT_EQ(getTexParameter(GL_TEXTURE_WRAP_T), GL_REPEAT);
         EXPECT_EQ(getTexParameter(GL_GENERATE_MIPMAP), GL_FALSE);
         EXPECT_EQ(readTexels(*slot), c.rgba);
-        releaseTexture(slot);
-    }
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "loading never switches texturing on";
-}
-
-TEST_F(TextureTest, ATextureIsOpaqueOnlyWhenEveryTexelIs)
-{
-    std::vector<uint8_t> lastTexelSeeThrough(3 * 2 * 4, 255);
-    lastTexelSeeThrough.back() = 254;
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> file;
-        bool opaque;
-    };
-    const Case cases[] = {
-        {"rgb", encodePng(3, 2, 3, std::vector<uint8_t>(18, 40)), true},
-        {"rgba", encodePng(3, 2, 4, std::vector<uint8_t>(24, 255)), true},
-        {"seeThrough", encodePng(3, 2, 4, lastTexelSeeThrough), false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string name = std::string("Data/Test/") + c.name + ".png";
-        data_.write(name, c.file);
-        TextureSlot slot;
-        loadTexture(slot, name.c_str(), false);
-        ASSERT_TRUE(slot);
         EXPECT_EQ(slot->opaque, c.opaque);
         EXPECT_EQ(textureKeepsAlpha(slot.get()), c.opaque);
         releaseTexture(slot);
     }
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "loading never switches texturing on";
     EXPECT_TRUE(textureKeepsAlpha(nullptr)) << "untextured draws keep the colour's alpha";
 }
 
