@@ -192,8 +192,8 @@ TEST_F(SceneGolden, PlacedRingsLookTheSameWithAndWithoutTheShortcuts)
 {
     // The start view with a field of placed rings and their shadows all
     // around the player: in front, at the edges of the view and behind the
-    // camera. Drawn with buffer objects, culling and unblended opaque draws,
-    // or with none of them.
+    // camera. Drawn with buffer objects, culling and no-op blending and alpha
+    // testing left off, or with none of these.
     const auto placedRingsFrame = [this](int rings, bool shortcuts) {
         // Also puts back the matrices initGraphics computes.
         resetGameState();
