@@ -18,6 +18,11 @@
 #define HAS_AVX_BUILD 0
 #endif
 
+// Eight-lane vectors pass between this file's functions by value, and would
+// change the calling convention between builds with and without AVX; they
+// never cross this file, and everything that takes one is inlined.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace {
 
 // A caller's segment end and direction are both rounded, so a segment that
@@ -26,31 +31,34 @@ namespace {
 // starting on a surface does not hit it.
 constexpr double END_SLACK = 4.0 * FLT_EPSILON;
 
-// Triangles are tested side by side, one per lane.
-constexpr int LANES = 4;
+// Triangles are tested side by side, one per lane: eight, which AVX tests in
+// one instruction and other processors in two.
+constexpr int LANES = 8;
+typedef float Float8 __attribute__((vector_size(32)));
+typedef int32_t Int8 __attribute__((vector_size(32)));
 // A model of at most this many triangles is one leaf: scanning a few packets
 // costs less than opening tree nodes to skip some of them.
 constexpr size_t SINGLE_LEAF_MAX = 16;
-// A larger model's tree has leaves of at most this many.
-constexpr uint32_t TREE_LEAF_MAX = 8;
-// How much of a leaf is fetched ahead: its first packet and the start of the
-// next one's boxes. The same for every leaf: the four fetches all start
-// inside the first packet, and no leaf is smaller than one. Most packets are
-// rejected by their boxes alone, and fetching whole leaves ahead measured
-// slower.
+// A larger model's tree has leaves of at most this many: two packets, which
+// measured faster on dense cells than leaves of one.
+constexpr uint32_t TREE_LEAF_MAX = 16;
+// How much of a leaf is fetched ahead: its first packet's boxes and the
+// start of its corners. The same for every leaf, since no leaf is smaller
+// than one packet. Most packets are rejected by their boxes alone, and
+// fetching whole leaves ahead measured no faster.
 constexpr size_t LEAF_PREFETCH_BYTES = 4 * 64;
 
-// Four triangles' boxes (axis, lane) and corners (corner, axis, lane). A
+// Eight triangles' boxes (axis, lane) and corners (corner, axis, lane). A
 // leaf is one or more packets side by side.
 struct TrianglePacket {
     // Kept rather than computed at every query: most packets a query reads
     // are rejected by their boxes alone. A lane without a triangle has a NaN
     // box, which meets nothing.
-    Float4 lo[3];
-    Float4 hi[3];
-    Float4 corners[3][3];
+    Float8 lo[3];
+    Float8 hi[3];
+    Float8 corners[3][3];
 };
-static_assert(sizeof(TrianglePacket) == 240, "packets stay 16-byte aligned");
+static_assert(sizeof(TrianglePacket) == 480, "packets stay 32-byte aligned");
 
 // Nodes and packets live in one block, so that a query touches few lines;
 // nodes start on a line.
@@ -68,14 +76,23 @@ struct Ray {
     // cut back to the nearest hit so far when the nearest is asked for),
     // and the other numbers the packets and nodes are tested against, each
     // in every lane: made once rather than at every packet and node.
-    Float4 reachLo[3];
-    Float4 reachHi[3];
-    Float4 originK[3];
-    Float4 shearXs;
-    Float4 shearYs;
+    Float8 reachLo[3];
+    Float8 reachHi[3];
+    Float8 originK[3];
+    Float8 shearXs;
+    Float8 shearYs;
 };
 
-inline Float4 splat(float value) { return Float4{value, value, value, value}; }
+inline Float8 splat(float value) { return Float8{value, value, value, value, value, value, value, value}; }
+
+// One bit per lane whose mask is set; each half as a four-lane vector, which
+// every x86 processor has an instruction for.
+inline unsigned laneBits(const Int8& mask)
+{
+    const Int4 low = __builtin_shufflevector(mask, mask, 0, 1, 2, 3);
+    const Int4 high = __builtin_shufflevector(mask, mask, 4, 5, 6, 7);
+    return ::laneBits(low) | ::laneBits(high) << 4;
+}
 
 void setReach(Ray& ray, const CollisionBox& reach)
 {
@@ -85,22 +102,11 @@ void setReach(Ray& ray, const CollisionBox& reach)
     }
 }
 
-inline Float4 loadRow(const float row[LANES])
+inline Float8 loadRow(const float row[LANES])
 {
-    Float4 value;
+    Float8 value;
     std::memcpy(&value, row, sizeof value);
     return value;
-}
-
-// Makes the compiler round a product before it is used, so that it is never
-// fused into a multiply-add: the edge functions below rely on q.x p.y - q.y p.x
-// being exactly the negation of p.x q.y - p.y q.x, which a fused one is not.
-inline Float4 rounded(Float4 product)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __asm__("" : "+x"(product));
-#endif
-    return product;
 }
 
 // The exact sign of the edge function q.x p.y - q.y p.x of a projected edge:
@@ -119,26 +125,28 @@ inline double exactEdgeFunction(float px, float py, float qx, float qy)
 inline __attribute__((always_inline)) unsigned crossedLanes(const Ray& ray, const TrianglePacket& packet)
 {
     // Short segments miss most triangles' boxes: the cheap test first.
-    const Int4 meets = (packet.lo[0] <= ray.reachHi[0]) & (packet.hi[0] >= ray.reachLo[0]) &
+    const Int8 meets = (packet.lo[0] <= ray.reachHi[0]) & (packet.hi[0] >= ray.reachLo[0]) &
                        (packet.lo[1] <= ray.reachHi[1]) & (packet.hi[1] >= ray.reachLo[1]) &
                        (packet.lo[2] <= ray.reachHi[2]) & (packet.hi[2] >= ray.reachLo[2]);
     const unsigned near = laneBits(meets);
     if (near == 0)
         return 0;
 
-    Float4 px[3];
-    Float4 py[3];
+    Float8 px[3];
+    Float8 py[3];
     for (int corner = 0; corner < 3; ++corner) {
-        const Float4 x = packet.corners[corner][ray.kx] - ray.originK[0];
-        const Float4 y = packet.corners[corner][ray.ky] - ray.originK[1];
-        const Float4 z = packet.corners[corner][ray.kz] - ray.originK[2];
+        const Float8 x = packet.corners[corner][ray.kx] - ray.originK[0];
+        const Float8 y = packet.corners[corner][ray.ky] - ray.originK[1];
+        const Float8 z = packet.corners[corner][ray.kz] - ray.originK[2];
         px[corner] = x - ray.shearXs * z;
         py[corner] = y - ray.shearYs * z;
     }
-    // Edges b -> c, c -> a and a -> b.
-    const Float4 u = rounded(px[2] * py[1]) - rounded(py[2] * px[1]);
-    const Float4 v = rounded(px[0] * py[2]) - rounded(py[0] * px[2]);
-    const Float4 w = rounded(px[1] * py[0]) - rounded(py[1] * px[0]);
+    // Edges b -> c, c -> a and a -> b. Every product is rounded before the
+    // subtraction (the build forbids fused multiply-adds): q.x p.y - q.y p.x
+    // is then exactly the negation of p.x q.y - p.y q.x.
+    const Float8 u = px[2] * py[1] - py[2] * px[1];
+    const Float8 v = px[0] * py[2] - py[0] * px[2];
+    const Float8 w = px[1] * py[0] - py[1] * px[0];
     // Written so that NaN fails.
     const unsigned inside =
         laneBits(((u > 0.0f) & (v > 0.0f) & (w > 0.0f)) | ((u < 0.0f) & (v < 0.0f) & (w < 0.0f)));
@@ -208,16 +216,16 @@ inline __attribute__((always_inline)) bool planeParameter(const Ray& ray, const 
 
 // The children of a node whose boxes meet what is left of the segment, as
 // bits. Box against box needs no division, and for the short segments of the
-// probes it is as tight as a slab test. Groups of four past the last child in
+// probes it is as tight as a slab test. Groups of eight past the last child in
 // use are not looked at.
 inline unsigned childrenNearSegment(const Ray& ray, const WideNode& node)
 {
     unsigned bits = 0;
     for (int group = 0; group < BVH_WIDTH && (node.used >> group) != 0; group += LANES) {
-        Int4 meets = Int4{} - 1;
+        Int8 meets = Int8{} - 1;
         for (int axis = 0; axis < 3; ++axis) {
-            const Float4 lo = loadRow(&node.lo[axis][group]);
-            const Float4 hi = loadRow(&node.hi[axis][group]);
+            const Float8 lo = loadRow(&node.lo[axis][group]);
+            const Float8 hi = loadRow(&node.hi[axis][group]);
             meets &= (lo <= ray.reachHi[axis]) & (hi >= ray.reachLo[axis]);
         }
         bits |= laneBits(meets) << group;
@@ -318,11 +326,11 @@ public:
                 }
                 // Each lane's box of its three corners.
                 for (int axis = 0; axis < 3; ++axis) {
-                    const Float4 a = packet.corners[0][axis];
-                    const Float4 b = packet.corners[1][axis];
-                    const Float4 c = packet.corners[2][axis];
-                    const Float4 lo = a < b ? a : b;
-                    const Float4 hi = a < b ? b : a;
+                    const Float8 a = packet.corners[0][axis];
+                    const Float8 b = packet.corners[1][axis];
+                    const Float8 c = packet.corners[2][axis];
+                    const Float8 lo = a < b ? a : b;
+                    const Float8 hi = a < b ? b : a;
                     packet.lo[axis] = lo < c ? lo : c;
                     packet.hi[axis] = hi > c ? hi : c;
                     for (uint32_t lane = count; lane < LANES; ++lane) {
@@ -408,9 +416,9 @@ private:
     }
 
     // The traversal built twice, each kept out of line so that the reject
-    // above stays a short call: for any processor, and with AVX's
-    // three-operand encoding of the same vector instructions, which takes
-    // about a seventh off a ray query's instructions. Everything it calls is
+    // above stays a short call: for any processor, which tests a packet's
+    // eight lanes in two halves, and with AVX, which tests them in one
+    // instruction. Everything it calls is
     // inlined, so that it is built twice as well. Neither build fuses a
     // multiply and an add (the build forbids contraction, and AVX has no
     // fused instructions), so both round alike and answer alike.

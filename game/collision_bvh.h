@@ -1,6 +1,6 @@
 // The bounding-volume tree behind a collision model: built once with binned
 // surface-area heuristics as a binary tree, then flattened into wide nodes
-// whose children's boxes one ray tests together, four at a time.
+// whose children's boxes one ray tests together, eight at a time.
 #pragma once
 
 #include <cstdint>
