@@ -83,7 +83,13 @@ struct Ray {
     Float8 shearYs;
 };
 
-inline Float8 splat(float value) { return Float8{value, value, value, value, value, value, value, value}; }
+// Written as a shuffle, which compiles to a broadcast: the compiler builds an
+// eight-element initialiser one element at a time.
+inline Float8 splat(float value)
+{
+    const Float4 single = {value, 0.0f, 0.0f, 0.0f};
+    return __builtin_shufflevector(single, single, 0, 0, 0, 0, 0, 0, 0, 0);
+}
 
 // One bit per lane whose mask is set; each half as a four-lane vector, which
 // every x86 processor has an instruction for.
