@@ -100,12 +100,16 @@ inline unsigned laneBits(const Int8& mask)
     return ::laneBits(low) | ::laneBits(high) << 4;
 }
 
+// Each axis of the box in every lane, shuffled straight out of the box's
+// vectors.
 void setReach(Ray& ray, const CollisionBox& reach)
 {
-    for (int axis = 0; axis < 3; ++axis) {
-        ray.reachLo[axis] = splat(reach.lo[axis]);
-        ray.reachHi[axis] = splat(reach.hi[axis]);
-    }
+    ray.reachLo[0] = __builtin_shufflevector(reach.lo, reach.lo, 0, 0, 0, 0, 0, 0, 0, 0);
+    ray.reachLo[1] = __builtin_shufflevector(reach.lo, reach.lo, 1, 1, 1, 1, 1, 1, 1, 1);
+    ray.reachLo[2] = __builtin_shufflevector(reach.lo, reach.lo, 2, 2, 2, 2, 2, 2, 2, 2);
+    ray.reachHi[0] = __builtin_shufflevector(reach.hi, reach.hi, 0, 0, 0, 0, 0, 0, 0, 0);
+    ray.reachHi[1] = __builtin_shufflevector(reach.hi, reach.hi, 1, 1, 1, 1, 1, 1, 1, 1);
+    ray.reachHi[2] = __builtin_shufflevector(reach.hi, reach.hi, 2, 2, 2, 2, 2, 2, 2, 2);
 }
 
 inline Float8 loadRow(const float row[LANES])
