@@ -83,8 +83,8 @@ struct Ray {
     Float8 shearYs;
 };
 
-// Written as a shuffle, which compiles to a broadcast: the compiler builds an
-// eight-element initialiser one element at a time.
+// Written as a shuffle of one lane: the compiler builds an eight-element
+// initialiser one element at a time, in twice the instructions.
 inline Float8 splat(float value)
 {
     const Float4 single = {value, 0.0f, 0.0f, 0.0f};
