@@ -83,33 +83,96 @@ struct Ray {
     Float8 shearYs;
 };
 
-// Written as a shuffle of one lane: the compiler builds an eight-element
-// initialiser one element at a time, in twice the instructions.
-inline Float8 splat(float value)
+// The four-lane halves of an eight-lane vector, and back.
+struct FloatHalves {
+    Float4 low;
+    Float4 high;
+};
+struct IntHalves {
+    Int4 low;
+    Int4 high;
+};
+inline FloatHalves halves(const Float8& value)
 {
-    const Float4 single = {value, 0.0f, 0.0f, 0.0f};
-    return __builtin_shufflevector(single, single, 0, 0, 0, 0, 0, 0, 0, 0);
+    FloatHalves parts;
+    std::memcpy(&parts, &value, sizeof parts);
+    return parts;
+}
+inline Int8 joined(const Int4& low, const Int4& high)
+{
+    const IntHalves parts = {low, high};
+    Int8 value;
+    std::memcpy(&value, &parts, sizeof value);
+    return value;
+}
+
+// A four-lane vector in both halves, from which every eight-lane vector made
+// of scalars is built. `wide` says whether the build has AVX, which does it in
+// one instruction. Without AVX, GCC builds an eight-lane shuffle one element
+// at a time through memory, so the two halves are set instead; with AVX, that
+// in turn would cost a stalled load.
+inline __attribute__((always_inline)) Float8 doubled(const Float4& four, bool wide)
+{
+    if (wide)
+        return __builtin_shufflevector(four, four, 0, 1, 2, 3, 0, 1, 2, 3);
+    const FloatHalves parts = {four, four};
+    Float8 value;
+    std::memcpy(&value, &parts, sizeof value);
+    return value;
+}
+inline __attribute__((always_inline)) Float8 splat(float value, bool wide)
+{
+    return doubled(Float4{value, value, value, value}, wide);
 }
 
 // One bit per lane whose mask is set; each half as a four-lane vector, which
 // every x86 processor has an instruction for.
 inline unsigned laneBits(const Int8& mask)
 {
-    const Int4 low = __builtin_shufflevector(mask, mask, 0, 1, 2, 3);
-    const Int4 high = __builtin_shufflevector(mask, mask, 4, 5, 6, 7);
-    return ::laneBits(low) | ::laneBits(high) << 4;
+    IntHalves parts;
+    std::memcpy(&parts, &mask, sizeof parts);
+    return ::laneBits(parts.low) | ::laneBits(parts.high) << 4;
+}
+
+// Comparisons of eight lanes. `wide` says whether the build has AVX, which
+// compares them in one instruction; without it, GCC would compare a 32-byte
+// vector one element at a time, so the halves are compared instead, each in
+// one instruction. Both builds give the same masks.
+inline __attribute__((always_inline)) Int8 lessEqual(const Float8& a, const Float8& b, bool wide)
+{
+    if (wide)
+        return a <= b;
+    const FloatHalves x = halves(a);
+    const FloatHalves y = halves(b);
+    return joined(x.low <= y.low, x.high <= y.high);
+}
+inline __attribute__((always_inline)) Int8 less(const Float8& a, const Float8& b, bool wide)
+{
+    if (wide)
+        return a < b;
+    const FloatHalves x = halves(a);
+    const FloatHalves y = halves(b);
+    return joined(x.low < y.low, x.high < y.high);
+}
+inline __attribute__((always_inline)) Int8 equal(const Float8& a, const Float8& b, bool wide)
+{
+    if (wide)
+        return a == b;
+    const FloatHalves x = halves(a);
+    const FloatHalves y = halves(b);
+    return joined(x.low == y.low, x.high == y.high);
 }
 
 // Each axis of the box in every lane, shuffled straight out of the box's
 // vectors.
-void setReach(Ray& ray, const CollisionBox& reach)
+inline __attribute__((always_inline)) void setReach(Ray& ray, const CollisionBox& reach, bool wide)
 {
-    ray.reachLo[0] = __builtin_shufflevector(reach.lo, reach.lo, 0, 0, 0, 0, 0, 0, 0, 0);
-    ray.reachLo[1] = __builtin_shufflevector(reach.lo, reach.lo, 1, 1, 1, 1, 1, 1, 1, 1);
-    ray.reachLo[2] = __builtin_shufflevector(reach.lo, reach.lo, 2, 2, 2, 2, 2, 2, 2, 2);
-    ray.reachHi[0] = __builtin_shufflevector(reach.hi, reach.hi, 0, 0, 0, 0, 0, 0, 0, 0);
-    ray.reachHi[1] = __builtin_shufflevector(reach.hi, reach.hi, 1, 1, 1, 1, 1, 1, 1, 1);
-    ray.reachHi[2] = __builtin_shufflevector(reach.hi, reach.hi, 2, 2, 2, 2, 2, 2, 2, 2);
+    ray.reachLo[0] = doubled(__builtin_shufflevector(reach.lo, reach.lo, 0, 0, 0, 0), wide);
+    ray.reachLo[1] = doubled(__builtin_shufflevector(reach.lo, reach.lo, 1, 1, 1, 1), wide);
+    ray.reachLo[2] = doubled(__builtin_shufflevector(reach.lo, reach.lo, 2, 2, 2, 2), wide);
+    ray.reachHi[0] = doubled(__builtin_shufflevector(reach.hi, reach.hi, 0, 0, 0, 0), wide);
+    ray.reachHi[1] = doubled(__builtin_shufflevector(reach.hi, reach.hi, 1, 1, 1, 1), wide);
+    ray.reachHi[2] = doubled(__builtin_shufflevector(reach.hi, reach.hi, 2, 2, 2, 2), wide);
 }
 
 inline Float8 loadRow(const float row[LANES])
@@ -132,12 +195,14 @@ inline double exactEdgeFunction(float px, float py, float qx, float qy)
 // share it, so they get exactly negated values and a ray can never pass
 // outside both; where a value rounds to zero its exact sign decides, again
 // the same for both.
-inline __attribute__((always_inline)) unsigned crossedLanes(const Ray& ray, const TrianglePacket& packet)
+inline __attribute__((always_inline)) unsigned crossedLanes(const Ray& ray, const TrianglePacket& packet,
+                                                            bool wide)
 {
     // Short segments miss most triangles' boxes: the cheap test first.
-    const Int8 meets = (packet.lo[0] <= ray.reachHi[0]) & (packet.hi[0] >= ray.reachLo[0]) &
-                       (packet.lo[1] <= ray.reachHi[1]) & (packet.hi[1] >= ray.reachLo[1]) &
-                       (packet.lo[2] <= ray.reachHi[2]) & (packet.hi[2] >= ray.reachLo[2]);
+    const Int8 meets =
+        lessEqual(packet.lo[0], ray.reachHi[0], wide) & lessEqual(ray.reachLo[0], packet.hi[0], wide) &
+        lessEqual(packet.lo[1], ray.reachHi[1], wide) & lessEqual(ray.reachLo[1], packet.hi[1], wide) &
+        lessEqual(packet.lo[2], ray.reachHi[2], wide) & lessEqual(ray.reachLo[2], packet.hi[2], wide);
     const unsigned near = laneBits(meets);
     if (near == 0)
         return 0;
@@ -158,9 +223,12 @@ inline __attribute__((always_inline)) unsigned crossedLanes(const Ray& ray, cons
     const Float8 v = px[0] * py[2] - py[0] * px[2];
     const Float8 w = px[1] * py[0] - py[1] * px[0];
     // Written so that NaN fails.
+    const Float8 zeros = {};
     const unsigned inside =
-        laneBits(((u > 0.0f) & (v > 0.0f) & (w > 0.0f)) | ((u < 0.0f) & (v < 0.0f) & (w < 0.0f)));
-    const unsigned zero = laneBits((u == 0.0f) | (v == 0.0f) | (w == 0.0f)) & near;
+        laneBits((less(zeros, u, wide) & less(zeros, v, wide) & less(zeros, w, wide)) |
+                 (less(u, zeros, wide) & less(v, zeros, wide) & less(w, zeros, wide)));
+    const unsigned zero =
+        laneBits(equal(u, zeros, wide) | equal(v, zeros, wide) | equal(w, zeros, wide)) & near;
     unsigned lanes = inside & near;
     for (int lane = 0; zero >> lane != 0; ++lane) {
         if ((zero >> lane & 1u) == 0)
@@ -228,7 +296,8 @@ inline __attribute__((always_inline)) bool planeParameter(const Ray& ray, const 
 // bits. Box against box needs no division, and for the short segments of the
 // probes it is as tight as a slab test. Groups of eight past the last child in
 // use are not looked at.
-inline unsigned childrenNearSegment(const Ray& ray, const WideNode& node)
+inline __attribute__((always_inline)) unsigned childrenNearSegment(const Ray& ray, const WideNode& node,
+                                                                   bool wide)
 {
     unsigned bits = 0;
     for (int group = 0; group < BVH_WIDTH && (node.used >> group) != 0; group += LANES) {
@@ -236,7 +305,7 @@ inline unsigned childrenNearSegment(const Ray& ray, const WideNode& node)
         for (int axis = 0; axis < 3; ++axis) {
             const Float8 lo = loadRow(&node.lo[axis][group]);
             const Float8 hi = loadRow(&node.hi[axis][group]);
-            meets &= (lo <= ray.reachHi[axis]) & (hi >= ray.reachLo[axis]);
+            meets &= lessEqual(lo, ray.reachHi[axis], wide) & lessEqual(ray.reachLo[axis], hi, wide);
         }
         bits |= laneBits(meets) << group;
     }
@@ -435,19 +504,19 @@ private:
     [[gnu::noinline]] bool traverseBaseline(const float origin[3], const float direction[3], bool closest,
                                             float segmentMin, float segmentMax, const CollisionBox& reach)
     {
-        return traverse(origin, direction, closest, segmentMin, segmentMax, reach);
+        return traverse(origin, direction, closest, segmentMin, segmentMax, reach, false);
     }
 #if HAS_AVX_BUILD
     [[gnu::noinline, gnu::target("avx")]] bool traverseAvx(const float origin[3], const float direction[3],
                                                            bool closest, float segmentMin, float segmentMax,
                                                            const CollisionBox& reach)
     {
-        return traverse(origin, direction, closest, segmentMin, segmentMax, reach);
+        return traverse(origin, direction, closest, segmentMin, segmentMax, reach, true);
     }
 #endif
 
     [[gnu::always_inline]] inline bool traverse(const float origin[3], const float direction[3], bool closest,
-                                                float segmentMin, float segmentMax, const CollisionBox& reach)
+                                                float segmentMin, float segmentMax, const CollisionBox& reach, bool wide)
     {
         // An end below zero looks the other way over the same lengths.
         const float sign = segmentMax < 0.0f ? -1.0f : 1.0f;
@@ -471,12 +540,12 @@ private:
         ray.kx = NEXT_AXIS[kz];
         ray.ky = NEXT_AXIS[ray.kx];
         const float inverse = 1.0f / d[kz];
-        ray.shearXs = splat(d[ray.kx] * inverse);
-        ray.shearYs = splat(d[ray.ky] * inverse);
-        ray.originK[0] = splat(origin[ray.kx]);
-        ray.originK[1] = splat(origin[ray.ky]);
-        ray.originK[2] = splat(origin[ray.kz]);
-        setReach(ray, reach);
+        ray.shearXs = splat(d[ray.kx] * inverse, wide);
+        ray.shearYs = splat(d[ray.ky] * inverse, wide);
+        ray.originK[0] = splat(origin[ray.kx], wide);
+        ray.originK[1] = splat(origin[ray.ky], wide);
+        ray.originK[2] = splat(origin[ray.kz], wide);
+        setReach(ray, reach, wide);
 
         double limit = static_cast<double>(tMax) * (1.0 + END_SLACK);
         bool found = false;
@@ -491,7 +560,7 @@ private:
             bool nearer = false;
             for (uint32_t index = first; index < first + count; ++index) {
                 const TrianglePacket& packet = packets_[index];
-                unsigned lanes = crossedLanes(ray, packet);
+                unsigned lanes = crossedLanes(ray, packet, wide);
                 while (lanes != 0) {
                     const int lane = __builtin_ctz(lanes);
                     lanes &= lanes - 1;
@@ -509,7 +578,7 @@ private:
             // Nothing beyond the nearest hit matters any more; when any hit
             // will do, the search stops here.
             if (nearer && more && closest)
-                setReach(ray, segmentBox(origin, d, tMin, static_cast<float>(limit * (1.0 + END_SLACK))));
+                setReach(ray, segmentBox(origin, d, tMin, static_cast<float>(limit * (1.0 + END_SLACK))), wide);
             return found && !closest;
         };
 
@@ -528,7 +597,7 @@ private:
             bool stop = false;
             for (;;) {
                 const WideNode& node = nodes_[current];
-                unsigned children = childrenNearSegment(ray, node);
+                unsigned children = childrenNearSegment(ray, node, wide);
                 if (children != 0 && (children & (children - 1)) == 0) {
                     const int k = __builtin_ctz(children);
                     prefetchChild(node, k);
