@@ -496,11 +496,11 @@ private:
 
     // The traversal built twice, each kept out of line so that the reject
     // above stays a short call: for any processor, which tests a packet's
-    // eight lanes in two halves, and with AVX, which tests them in one
-    // instruction. Everything it calls is
-    // inlined, so that it is built twice as well. Neither build fuses a
-    // multiply and an add (the build forbids contraction, and AVX has no
-    // fused instructions), so both round alike and answer alike.
+    // eight lanes in two halves, and with AVX (`wide`), which tests them in
+    // one instruction. Everything it calls is inlined, so that it is built
+    // twice as well. Neither build fuses a multiply and an add (the build
+    // forbids contraction, and AVX has no fused instructions), so both round
+    // alike and answer alike.
     [[gnu::noinline]] bool traverseBaseline(const float origin[3], const float direction[3], bool closest,
                                             float segmentMin, float segmentMax, const CollisionBox& reach)
     {
@@ -516,7 +516,8 @@ private:
 #endif
 
     [[gnu::always_inline]] inline bool traverse(const float origin[3], const float direction[3], bool closest,
-                                                float segmentMin, float segmentMax, const CollisionBox& reach, bool wide)
+                                                float segmentMin, float segmentMax, const CollisionBox& reach,
+                                                bool wide)
     {
         // An end below zero looks the other way over the same lengths.
         const float sign = segmentMax < 0.0f ? -1.0f : 1.0f;
