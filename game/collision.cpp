@@ -478,8 +478,9 @@ public:
     {
         if (!hasHit_)
             return false;
-        for (int i = 0; i < 9; ++i)
-            triangle[i] = hitCorners_[i];
+        for (int corner = 0; corner < 3; ++corner)
+            for (int axis = 0; axis < 3; ++axis)
+                triangle[corner * 3 + axis] = hitPacket_->corners[corner][axis][hitLane_];
         return true;
     }
 
@@ -645,13 +646,14 @@ private:
         if (!found)
             return false;
 
-        // The corners are copied from the packet, which is in cache now.
+        // The corners stay in the packet until they are asked for: copied
+        // here one float at a time, they would be read back as vectors before
+        // the copies had left the store buffer, and that read would stall.
         hasHit_ = true;
-        for (int axis = 0; axis < 3; ++axis) {
+        for (int axis = 0; axis < 3; ++axis)
             hitPoint_[axis] = static_cast<float>(origin[axis] + foundT * d[axis]);
-            for (int corner = 0; corner < 3; ++corner)
-                hitCorners_[corner * 3 + axis] = foundPacket->corners[corner][axis][foundLane];
-        }
+        hitPacket_ = foundPacket;
+        hitLane_ = foundLane;
         return true;
     }
 
@@ -664,7 +666,9 @@ private:
     std::vector<CollisionTriangle> triangles_;
     bool hasHit_ = false;
     float hitPoint_[3] = {};
-    float hitCorners_[9] = {};
+    // The hit triangle: a lane of one of the model's own packets.
+    const TrianglePacket* hitPacket_ = nullptr;
+    int hitLane_ = 0;
 };
 
 } // namespace
