@@ -449,20 +449,20 @@ public:
     {
         // The tree is usually not in cache when a probe comes by: start
         // fetching the root or the single leaf while the boxes compare.
-        if (nodes_)
-            prefetchLines(nodes_, sizeof(WideNode));
-        else if (packets_)
-            prefetchLines(packets_, LEAF_PREFETCH_BYTES);
+        prefetchStart();
         // Most models asked by a probe are nowhere near its segment: compare
         // boxes before any per-ray work.
         const CollisionBox reach = segmentBox(origin, direction, segmentMin, segmentMax);
-        if (!boxesMeet(reach, box_) || packetCount_ == 0)
+        if (!boxesMeet(reach, box_))
             return false;
-#if HAS_AVX_BUILD
-        if (useAvx)
-            return traverseAvx(origin, direction, closest, segmentMin, segmentMax, reach);
-#endif
-        return traverseBaseline(origin, direction, closest, segmentMin, segmentMax, reach);
+        return traverseWithin(origin, direction, closest, segmentMin, segmentMax, reach);
+    }
+
+    bool rayCollisionNear(const float origin[3], const float direction[3], bool closest, float segmentMin,
+                          float segmentMax, const CollisionBox& reach) override
+    {
+        prefetchStart();
+        return traverseWithin(origin, direction, closest, segmentMin, segmentMax, reach);
     }
 
     bool getCollisionPoint(float point[3], bool) const override
@@ -485,6 +485,29 @@ public:
     }
 
 private:
+    // The root or the single leaf.
+    void prefetchStart() const
+    {
+        if (nodes_)
+            prefetchLines(nodes_, sizeof(WideNode));
+        else if (packets_)
+            prefetchLines(packets_, LEAF_PREFETCH_BYTES);
+    }
+
+    // The traversal build this processor runs, for a segment whose box meets
+    // the model's.
+    bool traverseWithin(const float origin[3], const float direction[3], bool closest, float segmentMin,
+                        float segmentMax, const CollisionBox& reach)
+    {
+        if (packetCount_ == 0)
+            return false;
+#if HAS_AVX_BUILD
+        if (useAvx)
+            return traverseAvx(origin, direction, closest, segmentMin, segmentMax, reach);
+#endif
+        return traverseBaseline(origin, direction, closest, segmentMin, segmentMax, reach);
+    }
+
     // Starts fetching a child chosen for a visit: all of a node, the start of
     // a leaf.
     void prefetchChild(const WideNode& node, int k) const

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "game/collision_box.h"
+
 class CollisionModel3D {
 public:
     virtual ~CollisionModel3D() = default;
@@ -21,6 +23,12 @@ public:
     // smallest t is reported, otherwise any hit.
     virtual bool rayCollision(const float origin[3], const float direction[3], bool closest,
                               float segmentMin, float segmentMax) = 0;
+    // rayCollision for a caller that holds the segment's box,
+    // segmentBox(origin, direction, segmentMin, segmentMax), and has found
+    // that it meets the model's box: the same answer without testing the
+    // boxes again.
+    virtual bool rayCollisionNear(const float origin[3], const float direction[3], bool closest,
+                                  float segmentMin, float segmentMax, const CollisionBox& reach) = 0;
     // The hit point of the last successful ray query.
     virtual bool getCollisionPoint(float point[3], bool modelSpace) const = 0;
     // The corners of the hit triangle of the last successful ray query, in the

@@ -85,11 +85,14 @@ bool probeSurface(float& x, float& y, float& z, float dx, float dy, float dz)
     uint32_t cells[PROBE_MAX_CELLS];
     const int cellCount = cellsNearSegment(block, segmentBox(origin, vector, 0.0f, 1.0f), cells);
 
+    // The cells' boxes met the segment's, and they hold their models'
+    // triangles: the models need not compare boxes again.
+    const CollisionBox reach = segmentBox(origin, direction, 0.0f, length);
     bool hit = false;
     float corners[9] = {};
     for (int i = 0; i < cellCount; ++i) {
         CollisionModel3D& model = *collisionGrid.models[cells[i]];
-        if (!model.rayCollision(origin, direction, true, 0.0f, length))
+        if (!model.rayCollisionNear(origin, direction, true, 0.0f, length, reach))
             continue;
         // A later cell's hit replaces an earlier one, nearer or not.
         hit = true;
@@ -122,8 +125,8 @@ GroundHit probeGroundBelow(float x, float y, float z, float drop)
     for (int i = 0; i < cellCount; ++i) {
         CollisionModel3D& model = *collisionGrid.models[cells[i]];
         // Any crossed triangle will do for a shadow; a later cell's hit
-        // replaces an earlier one.
-        if (!model.rayCollision(origin, up, false, 0.0f, drop))
+        // replaces an earlier one. As above, `reach` met the cell's box.
+        if (!model.rayCollisionNear(origin, up, false, 0.0f, drop, reach))
             continue;
         result.hit = true;
         model.getCollisionPoint(result.point, true);

@@ -140,30 +140,40 @@ std::string compareWithReference(CollisionModel3D& model, const std::vector<Tria
 }
 
 // Empty when the query's code built for any processor answers `ray` bit for
-// bit as the AVX build does (the same build twice on a processor without AVX).
-std::string compareWithBaseline(CollisionModel3D& model, const TestRay& ray)
+// bit as the AVX build does (the same build twice on a processor without AVX),
+// and so does rayCollisionNear handed the segment's box, whether or not that
+// box meets the model's.
+std::string compareWithOtherPaths(CollisionModel3D& model, const TestRay& ray)
 {
     struct Answer {
         bool hit = false;
         float point[3] = {};
         float corners[9] = {};
     };
-    Answer answers[2];
-    for (int build = 0; build < 2; ++build) {
-        allowCollisionAvx(build == 0);
-        Answer& answer = answers[build];
-        answer.hit = model.rayCollision(ray.origin, ray.direction, ray.closest, 0.0f, ray.end);
+    Answer answers[3];
+    for (int path = 0; path < 3; ++path) {
+        allowCollisionAvx(path != 1);
+        Answer& answer = answers[path];
+        if (path == 2) {
+            const CollisionBox reach = segmentBox(ray.origin, ray.direction, 0.0f, ray.end);
+            answer.hit = model.rayCollisionNear(ray.origin, ray.direction, ray.closest, 0.0f, ray.end, reach);
+        } else {
+            answer.hit = model.rayCollision(ray.origin, ray.direction, ray.closest, 0.0f, ray.end);
+        }
         if (answer.hit) {
             model.getCollisionPoint(answer.point, true);
             model.getCollidingTriangles(answer.corners, nullptr, true);
         }
     }
     allowCollisionAvx(true);
-    const Answer& avx = answers[0];
-    const Answer& baseline = answers[1];
-    if (avx.hit != baseline.hit || std::memcmp(avx.point, baseline.point, sizeof avx.point) != 0 ||
-        std::memcmp(avx.corners, baseline.corners, sizeof avx.corners) != 0)
+    auto same = [](const Answer& a, const Answer& b) {
+        return a.hit == b.hit && std::memcmp(a.point, b.point, sizeof a.point) == 0 &&
+               std::memcmp(a.corners, b.corners, sizeof a.corners) == 0;
+    };
+    if (!same(answers[0], answers[1]))
         return describe(ray) + ": the baseline build answers differently from the AVX build";
+    if (!same(answers[0], answers[2]))
+        return describe(ray) + ": rayCollisionNear answers differently from rayCollision";
     return {};
 }
 
@@ -183,7 +193,7 @@ public:
         hits_ += !expected.empty();
         std::string fault = compareWithReference(model, triangles, ray, expected);
         if (fault.empty())
-            fault = compareWithBaseline(model, ray);
+            fault = compareWithOtherPaths(model, ray);
         if (fault.empty())
             return;
         if (++failures_ <= 5)
