@@ -6,7 +6,9 @@
 // dense one made here (about 136 a cell: rough slopes with ledges hanging
 // over them), built through the game's own level loader. The program ends
 // with our queries' ratios to the scan and to Embree, from this run's
-// medians, since absolute times drift between runs far more than ratios do.
+// medians, since absolute times drift between runs far more than ratios do;
+// then with the same ratios measured side by side, the methods taking turns
+// pass by pass, which a slow spell of a shared machine disturbs far less.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +22,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "assets/lmf.h"
 #include "game/collision.h"
@@ -409,15 +413,31 @@ void activate(World& world)
     active = &world;
 }
 
-// The second argument of every benchmark: 0 the shipped level, 1 the dense one.
-World& world(const benchmark::State& state)
+World& shippedWorld()
 {
     static World shipped = makeWorld(shippedLevel(), "shipped");
+    return shipped;
+}
+
+World& denseWorld()
+{
     static World dense = makeWorld(denseLevel(16), "dense");
-    World& chosen = state.range(1) ? dense : shipped;
+    return dense;
+}
+
+// The dense level's world or the shipped one's, made active. Both are made
+// before either is activated: making one resets the game's globals.
+World& activeWorld(bool dense)
+{
+    shippedWorld();
+    denseWorld();
+    World& chosen = dense ? denseWorld() : shippedWorld();
     activate(chosen);
     return chosen;
 }
+
+// The second argument of every benchmark: 0 the shipped level, 1 the dense one.
+World& world(const benchmark::State& state) { return activeWorld(state.range(1) != 0); }
 
 const Workload& workload(const benchmark::State& state) { return state.range(0) ? world(state).walk : world(state).scattered; }
 
@@ -559,6 +579,216 @@ BENCHMARK(BM_GroundBelow_Embree)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 
 
 namespace {
 
+// Side by side: each method answers the workload's 4096 questions in one
+// pass, the methods taking turns pass by pass, so that a slow spell of the
+// machine falls on all of them alike; each round's ratios are kept, and their
+// median is what the table shows. Each timed pass follows an untimed one of
+// the same method, so that its data is as warm as in a benchmark's loop.
+
+// One pass; returns the hits' heights so that nothing is left out.
+typedef float (*Pass)(const World& world, const Workload& load);
+
+float rayPassOurs(const World&, const Workload& load)
+{
+    float sum = 0.0f;
+    for (const RayQuery& ray : load.rays) {
+        float point[3];
+        float triangle[9];
+        if (ourCell(ray.cell, ray.origin, ray.direction, ray.end, true, point, triangle))
+            sum += point[1];
+    }
+    return sum;
+}
+
+float rayPassScan(const World& w, const Workload& load)
+{
+    float sum = 0.0f;
+    for (const RayQuery& ray : load.rays) {
+        float point[3];
+        float triangle[9];
+        if (segmentMeetsCell(ray.cell, ray.origin, ray.direction, ray.end) &&
+            scanCell(w.cells[ray.cell], ray.origin, ray.direction, ray.end, true, point, triangle))
+            sum += point[1];
+    }
+    return sum;
+}
+
+float surfacePassOurs(const World&, const Workload& load)
+{
+    float sum = 0.0f;
+    for (const SurfaceProbe& probe : load.surfaceProbes) {
+        float x = probe.start[0];
+        float y = probe.start[1];
+        float z = probe.start[2];
+        if (probeSurface(x, y, z, probe.vector[0], probe.vector[1], probe.vector[2]))
+            sum += y;
+    }
+    return sum;
+}
+
+float surfacePassScan(const World& w, const Workload& load)
+{
+    float sum = 0.0f;
+    for (const SurfaceProbe& probe : load.surfaceProbes) {
+        float x = probe.start[0];
+        float y = probe.start[1];
+        float z = probe.start[2];
+        if (probeSurfaceWith(x, y, z, probe.vector[0], probe.vector[1], probe.vector[2],
+                             [&](size_t cell, auto... rest) { return scanCell(w.cells[cell], rest...); }))
+            sum += y;
+    }
+    return sum;
+}
+
+float groundPassOurs(const World&, const Workload& load)
+{
+    float sum = 0.0f;
+    for (const auto& p : load.groundPoints) {
+        const GroundHit hit = probeGroundBelow(p[0], p[1], p[2], -30.0f);
+        if (hit.hit)
+            sum += hit.point[1];
+    }
+    return sum;
+}
+
+float groundPassScan(const World& w, const Workload& load)
+{
+    float sum = 0.0f;
+    for (const auto& p : load.groundPoints) {
+        const GroundHit hit = probeGroundBelowWith(
+            p[0], p[1], p[2], -30.0f, [&](size_t cell, auto... rest) { return scanCell(w.cells[cell], rest...); });
+        if (hit.hit)
+            sum += hit.point[1];
+    }
+    return sum;
+}
+
+#if ZEPHYRO_HAVE_EMBREE
+float rayPassEmbree(const World& w, const Workload& load)
+{
+    float sum = 0.0f;
+    for (const RayQuery& ray : load.rays) {
+        float point[3];
+        float triangle[9];
+        if (segmentMeetsCell(ray.cell, ray.origin, ray.direction, ray.end) &&
+            embreeCell(w.cells[ray.cell], ray.origin, ray.direction, ray.end, true, point, triangle))
+            sum += point[1];
+    }
+    return sum;
+}
+
+float surfacePassEmbree(const World& w, const Workload& load)
+{
+    float sum = 0.0f;
+    for (const SurfaceProbe& probe : load.surfaceProbes) {
+        float x = probe.start[0];
+        float y = probe.start[1];
+        float z = probe.start[2];
+        if (probeSurfaceWith(x, y, z, probe.vector[0], probe.vector[1], probe.vector[2],
+                             [&](size_t cell, auto... rest) { return embreeCell(w.cells[cell], rest...); }))
+            sum += y;
+    }
+    return sum;
+}
+
+float groundPassEmbree(const World& w, const Workload& load)
+{
+    float sum = 0.0f;
+    for (const auto& p : load.groundPoints) {
+        const GroundHit hit = probeGroundBelowWith(
+            p[0], p[1], p[2], -30.0f, [&](size_t cell, auto... rest) { return embreeCell(w.cells[cell], rest...); });
+        if (hit.hit)
+            sum += hit.point[1];
+    }
+    return sum;
+}
+#endif
+
+struct QueryKind {
+    const char* name;
+    Pass ours;
+    Pass scan;
+    Pass embree; // null without Embree
+};
+
+#if ZEPHYRO_HAVE_EMBREE
+const QueryKind QUERY_KINDS[] = {{"ray query", rayPassOurs, rayPassScan, rayPassEmbree},
+                                 {"probeSurface", surfacePassOurs, surfacePassScan, surfacePassEmbree},
+                                 {"probeGroundBelow", groundPassOurs, groundPassScan, groundPassEmbree}};
+#else
+const QueryKind QUERY_KINDS[] = {{"ray query", rayPassOurs, rayPassScan, nullptr},
+                                 {"probeSurface", surfacePassOurs, surfacePassScan, nullptr},
+                                 {"probeGroundBelow", groundPassOurs, groundPassScan, nullptr}};
+#endif
+
+double threadSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+double timedPass(Pass pass, const World& w, const Workload& load)
+{
+    benchmark::DoNotOptimize(pass(w, load));
+    const double start = threadSeconds();
+    benchmark::DoNotOptimize(pass(w, load));
+    return threadSeconds() - start;
+}
+
+// The value at fraction `at` of the sorted values (nearest rank).
+double quantile(std::vector<double> values, double at)
+{
+    std::sort(values.begin(), values.end());
+    const size_t index = static_cast<size_t>(at * static_cast<double>(values.size() - 1) + 0.5);
+    return values[index];
+}
+
+void printSideBySide(int rounds)
+{
+    std::printf("\nside by side, %d rounds of one pass of 4096 questions each, the methods in turn\n"
+                "(per-round ratios: median, and in brackets the middle half of the rounds):\n",
+                rounds);
+    std::printf("%-34s %8s %20s %20s\n", "query", "ours ns", "/scan", "/Embree");
+    for (const QueryKind& kind : QUERY_KINDS) {
+        for (int dense = 0; dense < 2; ++dense) {
+            for (int walk = 0; walk < 2; ++walk) {
+                const World& w = activeWorld(dense != 0);
+                const Workload& load = walk ? w.walk : w.scattered;
+                std::vector<double> ours;
+                std::vector<double> toScan;
+                std::vector<double> toEmbree;
+                for (int round = 0; round < rounds; ++round) {
+                    // Each method goes first in turn.
+                    double times[3] = {};
+                    const Pass passes[3] = {kind.ours, kind.scan, kind.embree};
+                    for (int k = 0; k < 3; ++k) {
+                        const int method = (round + k) % 3;
+                        if (passes[method])
+                            times[method] = timedPass(passes[method], w, load);
+                    }
+                    ours.push_back(times[0]);
+                    toScan.push_back(times[0] / times[1]);
+                    if (kind.embree)
+                        toEmbree.push_back(times[0] / times[2]);
+                }
+                char label[64];
+                std::snprintf(label, sizeof label, "%s, %s, %s", kind.name, dense ? "dense" : "shipped",
+                              walk ? "walk" : "scattered");
+                char scanText[32];
+                char embreeText[32] = "-";
+                std::snprintf(scanText, sizeof scanText, "%.3f [%.3f %.3f]", quantile(toScan, 0.5),
+                              quantile(toScan, 0.25), quantile(toScan, 0.75));
+                if (!toEmbree.empty())
+                    std::snprintf(embreeText, sizeof embreeText, "%.3f [%.3f %.3f]", quantile(toEmbree, 0.5),
+                                  quantile(toEmbree, 0.25), quantile(toEmbree, 0.75));
+                std::printf("%-34s %8.1f %20s %20s\n", label, quantile(ours, 0.5) * 1e9 / 4096.0, scanText,
+                            embreeText);
+            }
+        }
+    }
+}
+
 // Shows the runs as usual and keeps each benchmark's CPU time, so that the
 // program can end with our queries' ratios to the scan and to Embree, taken
 // within this one run. With repetitions the median is kept: it is reported
@@ -629,16 +859,30 @@ void printRatios(const RatioReporter& reporter)
 
 int main(int argc, char** argv)
 {
-    // Our one flag; the rest are the benchmark library's.
+    // Our flags; the rest are the benchmark library's.
+    int rounds = 101;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-avx") == 0) {
             allowCollisionAvx(false);
             continue;
         }
+        if (std::strcmp(argv[i], "--rounds") == 0) {
+            char* end = nullptr;
+            const long value = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
+            if (i + 1 >= argc || *end != '\0' || value < 0 || value > 100000) {
+                std::fprintf(stderr, "bench_collision: --rounds needs a whole number from 0 to 100000\n");
+                return 2;
+            }
+            rounds = static_cast<int>(value);
+            ++i;
+            continue;
+        }
         if (std::strcmp(argv[i], "--help") == 0)
-            std::printf("bench_collision [--no-avx] [benchmark options]\n"
-                        "  --no-avx  our queries run the collision code built for any processor, not its AVX build\n\n");
+            std::printf("bench_collision [--no-avx] [--rounds N] [benchmark options]\n"
+                        "  --no-avx    our queries run the collision code built for any processor, not its AVX build\n"
+                        "  --rounds N  rounds of the side-by-side table that ends the run (default 101; 0 leaves it\n"
+                        "              out): the methods answer the same 4096 questions in turn, pass by pass\n\n");
         argv[kept++] = argv[i];
     }
     argc = kept;
@@ -649,5 +893,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     printRatios(reporter);
+    if (rounds > 0)
+        printSideBySide(rounds);
     return 0;
 }
