@@ -65,8 +65,12 @@ int cellsNearSegment(const CellBlock& block, const CollisionBox& reach, uint32_t
             if (!(columnBox.lo[0] <= reach.hi[0] && columnBox.hi[0] >= reach.lo[0]))
                 continue;
             const size_t cell = static_cast<size_t>(row) * collisionGrid.cellsX + column;
-            if (boxesMeet(reach, collisionGrid.boxes[cell]) && count < PROBE_MAX_CELLS)
+            if (boxesMeet(reach, collisionGrid.boxes[cell]) && count < PROBE_MAX_CELLS) {
+                // The model is asked next, and is seldom in cache: its
+                // object, which leads to its tree, is fetched from here on.
+                __builtin_prefetch(collisionGrid.models[cell].get());
                 cells[count++] = static_cast<uint32_t>(cell);
+            }
         }
     }
     return count;
