@@ -465,6 +465,13 @@ public:
         return traverseWithin(origin, direction, closest, segmentMin, segmentMax, reach);
     }
 
+    const void* firstRead() const override
+    {
+        if (nodes_)
+            return nodes_;
+        return packets_;
+    }
+
     bool getCollisionPoint(float point[3], bool) const override
     {
         if (!hasHit_)

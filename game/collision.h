@@ -29,6 +29,10 @@ public:
     // boxes again.
     virtual bool rayCollisionNear(const float origin[3], const float direction[3], bool closest,
                                   float segmentMin, float segmentMax, const CollisionBox& reach) = 0;
+    // Where a query starts reading, for a caller that can start fetching it
+    // sooner than the query: the start of the model's tree, or null for an
+    // empty model. Valid from finalize on.
+    virtual const void* firstRead() const = 0;
     // The hit point of the last successful ray query.
     virtual bool getCollisionPoint(float point[3], bool modelSpace) const = 0;
     // The corners of the hit triangle of the last successful ray query, in the

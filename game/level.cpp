@@ -114,6 +114,7 @@ void buildLevel(const LmfLevel& file)
     collisionGrid.cellsZ = file.cellsZ;
     collisionGrid.models.reserve(cells);
     collisionGrid.boxes.reserve(cells);
+    collisionGrid.firstReads.reserve(cells);
     for (int row = 0; row < file.cellsZ; ++row) {
         for (int column = 0; column < file.cellsX; ++column) {
             std::unique_ptr<CollisionModel3D> model = newCollisionModel3D();
@@ -126,6 +127,7 @@ void buildLevel(const LmfLevel& file)
             }
             model->finalize();
             widenCollisionBox(box);
+            collisionGrid.firstReads.push_back(model->firstRead());
             collisionGrid.models.push_back(std::move(model));
             collisionGrid.boxes.push_back(box);
         }

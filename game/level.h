@@ -55,6 +55,9 @@ struct CollisionGrid {
     // column's are merged too, so that whole rows and columns are passed
     // over at once.
     std::vector<CollisionBox> boxes;
+    // Each model's firstRead, so that a probe can start fetching a model's
+    // tree along with the model itself.
+    std::vector<const void*> firstReads;
     std::vector<CollisionBox> rowBoxes;
     std::vector<CollisionBox> columnBoxes;
 

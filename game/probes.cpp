@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/collision_bvh.h"
 #include "game/level.h"
 #include "game/slope.h"
 
@@ -67,8 +68,14 @@ int cellsNearSegment(const CellBlock& block, const CollisionBox& reach, uint32_t
             const size_t cell = static_cast<size_t>(row) * collisionGrid.cellsX + column;
             if (boxesMeet(reach, collisionGrid.boxes[cell]) && count < PROBE_MAX_CELLS) {
                 // The model is asked next, and is seldom in cache: its
-                // object, which leads to its tree, is fetched from here on.
+                // object and the start of its tree (a root node, or as much of a
+                // single leaf) are fetched from here on, side by side rather
+                // than one after the other.
                 __builtin_prefetch(collisionGrid.models[cell].get());
+                const char* tree = static_cast<const char*>(collisionGrid.firstReads[cell]);
+                if (tree)
+                    for (size_t offset = 0; offset < sizeof(WideNode); offset += 64)
+                        __builtin_prefetch(tree + offset);
                 cells[count++] = static_cast<uint32_t>(cell);
             }
         }
