@@ -588,119 +588,105 @@ namespace {
 // One pass; returns the hits' heights so that nothing is left out.
 typedef float (*Pass)(const World& world, const Workload& load);
 
-float rayPassOurs(const World&, const Workload& load)
+// The passes of one kind of question, each asked through `ask`: a ray query
+// answered by one cell, or a whole probe.
+template <typename Ask>
+float rayPass(const Workload& load, Ask&& ask)
 {
     float sum = 0.0f;
     for (const RayQuery& ray : load.rays) {
         float point[3];
         float triangle[9];
-        if (ourCell(ray.cell, ray.origin, ray.direction, ray.end, true, point, triangle))
+        if (ask(ray, point, triangle))
             sum += point[1];
     }
     return sum;
+}
+
+template <typename Probe>
+float surfacePass(const Workload& load, Probe&& probe)
+{
+    float sum = 0.0f;
+    for (const SurfaceProbe& question : load.surfaceProbes) {
+        float x = question.start[0];
+        float y = question.start[1];
+        float z = question.start[2];
+        if (probe(x, y, z, question.vector[0], question.vector[1], question.vector[2]))
+            sum += y;
+    }
+    return sum;
+}
+
+template <typename Probe>
+float groundPass(const Workload& load, Probe&& probe)
+{
+    float sum = 0.0f;
+    for (const auto& p : load.groundPoints) {
+        const GroundHit hit = probe(p[0], p[1], p[2], -30.0f);
+        if (hit.hit)
+            sum += hit.point[1];
+    }
+    return sum;
+}
+
+float rayPassOurs(const World&, const Workload& load)
+{
+    return rayPass(load, [](const RayQuery& ray, float point[3], float triangle[9]) {
+        return ourCell(ray.cell, ray.origin, ray.direction, ray.end, true, point, triangle);
+    });
 }
 
 float rayPassScan(const World& w, const Workload& load)
 {
-    float sum = 0.0f;
-    for (const RayQuery& ray : load.rays) {
-        float point[3];
-        float triangle[9];
-        if (segmentMeetsCell(ray.cell, ray.origin, ray.direction, ray.end) &&
-            scanCell(w.cells[ray.cell], ray.origin, ray.direction, ray.end, true, point, triangle))
-            sum += point[1];
-    }
-    return sum;
+    return rayPass(load, [&](const RayQuery& ray, float point[3], float triangle[9]) {
+        return segmentMeetsCell(ray.cell, ray.origin, ray.direction, ray.end) &&
+               scanCell(w.cells[ray.cell], ray.origin, ray.direction, ray.end, true, point, triangle);
+    });
 }
 
-float surfacePassOurs(const World&, const Workload& load)
-{
-    float sum = 0.0f;
-    for (const SurfaceProbe& probe : load.surfaceProbes) {
-        float x = probe.start[0];
-        float y = probe.start[1];
-        float z = probe.start[2];
-        if (probeSurface(x, y, z, probe.vector[0], probe.vector[1], probe.vector[2]))
-            sum += y;
-    }
-    return sum;
-}
+float surfacePassOurs(const World&, const Workload& load) { return surfacePass(load, probeSurface); }
 
 float surfacePassScan(const World& w, const Workload& load)
 {
-    float sum = 0.0f;
-    for (const SurfaceProbe& probe : load.surfaceProbes) {
-        float x = probe.start[0];
-        float y = probe.start[1];
-        float z = probe.start[2];
-        if (probeSurfaceWith(x, y, z, probe.vector[0], probe.vector[1], probe.vector[2],
-                             [&](size_t cell, auto... rest) { return scanCell(w.cells[cell], rest...); }))
-            sum += y;
-    }
-    return sum;
+    return surfacePass(load, [&](float& x, float& y, float& z, float dx, float dy, float dz) {
+        return probeSurfaceWith(x, y, z, dx, dy, dz,
+                                [&](size_t cell, auto... rest) { return scanCell(w.cells[cell], rest...); });
+    });
 }
 
-float groundPassOurs(const World&, const Workload& load)
-{
-    float sum = 0.0f;
-    for (const auto& p : load.groundPoints) {
-        const GroundHit hit = probeGroundBelow(p[0], p[1], p[2], -30.0f);
-        if (hit.hit)
-            sum += hit.point[1];
-    }
-    return sum;
-}
+float groundPassOurs(const World&, const Workload& load) { return groundPass(load, probeGroundBelow); }
 
 float groundPassScan(const World& w, const Workload& load)
 {
-    float sum = 0.0f;
-    for (const auto& p : load.groundPoints) {
-        const GroundHit hit = probeGroundBelowWith(
-            p[0], p[1], p[2], -30.0f, [&](size_t cell, auto... rest) { return scanCell(w.cells[cell], rest...); });
-        if (hit.hit)
-            sum += hit.point[1];
-    }
-    return sum;
+    return groundPass(load, [&](float x, float y, float z, float drop) {
+        return probeGroundBelowWith(x, y, z, drop,
+                                    [&](size_t cell, auto... rest) { return scanCell(w.cells[cell], rest...); });
+    });
 }
 
 #if ZEPHYRO_HAVE_EMBREE
 float rayPassEmbree(const World& w, const Workload& load)
 {
-    float sum = 0.0f;
-    for (const RayQuery& ray : load.rays) {
-        float point[3];
-        float triangle[9];
-        if (segmentMeetsCell(ray.cell, ray.origin, ray.direction, ray.end) &&
-            embreeCell(w.cells[ray.cell], ray.origin, ray.direction, ray.end, true, point, triangle))
-            sum += point[1];
-    }
-    return sum;
+    return rayPass(load, [&](const RayQuery& ray, float point[3], float triangle[9]) {
+        return segmentMeetsCell(ray.cell, ray.origin, ray.direction, ray.end) &&
+               embreeCell(w.cells[ray.cell], ray.origin, ray.direction, ray.end, true, point, triangle);
+    });
 }
 
 float surfacePassEmbree(const World& w, const Workload& load)
 {
-    float sum = 0.0f;
-    for (const SurfaceProbe& probe : load.surfaceProbes) {
-        float x = probe.start[0];
-        float y = probe.start[1];
-        float z = probe.start[2];
-        if (probeSurfaceWith(x, y, z, probe.vector[0], probe.vector[1], probe.vector[2],
-                             [&](size_t cell, auto... rest) { return embreeCell(w.cells[cell], rest...); }))
-            sum += y;
-    }
-    return sum;
+    return surfacePass(load, [&](float& x, float& y, float& z, float dx, float dy, float dz) {
+        return probeSurfaceWith(x, y, z, dx, dy, dz,
+                                [&](size_t cell, auto... rest) { return embreeCell(w.cells[cell], rest...); });
+    });
 }
 
 float groundPassEmbree(const World& w, const Workload& load)
 {
-    float sum = 0.0f;
-    for (const auto& p : load.groundPoints) {
-        const GroundHit hit = probeGroundBelowWith(
-            p[0], p[1], p[2], -30.0f, [&](size_t cell, auto... rest) { return embreeCell(w.cells[cell], rest...); });
-        if (hit.hit)
-            sum += hit.point[1];
-    }
-    return sum;
+    return groundPass(load, [&](float x, float y, float z, float drop) {
+        return probeGroundBelowWith(x, y, z, drop,
+                                    [&](size_t cell, auto... rest) { return embreeCell(w.cells[cell], rest...); });
+    });
 }
 #endif
 
