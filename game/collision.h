@@ -23,10 +23,10 @@ public:
     // smallest t is reported, otherwise any hit.
     virtual bool rayCollision(const float origin[3], const float direction[3], bool closest,
                               float segmentMin, float segmentMax) = 0;
-    // rayCollision for a caller that holds the segment's box,
-    // segmentBox(origin, direction, segmentMin, segmentMax), and has found
-    // that it meets the model's box: the same answer without testing the
-    // boxes again.
+    // rayCollision for a caller that already holds the segment's box,
+    // segmentBox(origin, direction, segmentMin, segmentMax): the same answer,
+    // without the test of that box against the model's, which such a caller
+    // has made against a box of its own.
     virtual bool rayCollisionNear(const float origin[3], const float direction[3], bool closest,
                                   float segmentMin, float segmentMax, const CollisionBox& reach) = 0;
     // Where a query starts reading, for a caller that can start fetching it

@@ -97,7 +97,8 @@ bool probeSurface(float& x, float& y, float& z, float dx, float dy, float dz)
     const int cellCount = cellsNearSegment(block, segmentBox(origin, vector, 0.0f, 1.0f), cells);
 
     // The cells' boxes met the segment's, and they hold their models'
-    // triangles: the models need not compare boxes again.
+    // triangles: the models need not compare boxes again, only be handed the
+    // box of the segment as they see it.
     const CollisionBox reach = segmentBox(origin, direction, 0.0f, length);
     bool hit = false;
     float corners[9] = {};
