@@ -26,6 +26,7 @@
 #include <time.h>
 
 #include "assets/lmf.h"
+#include "bench/statistics.h"
 #include "game/collision.h"
 #include "game/collision_box.h"
 #include "game/level.h"
@@ -722,14 +723,6 @@ double timedPass(Pass pass, const World& w, const Workload& load)
     return threadSeconds() - start;
 }
 
-// The value at fraction `at` of the sorted values (nearest rank).
-double quantile(std::vector<double> values, double at)
-{
-    std::sort(values.begin(), values.end());
-    const size_t index = static_cast<size_t>(at * static_cast<double>(values.size() - 1) + 0.5);
-    return values[index];
-}
-
 void printSideBySide(int rounds)
 {
     std::printf("\nside by side, %d rounds of one pass of 4096 questions each, the methods in turn\n"
@@ -763,12 +756,12 @@ void printSideBySide(int rounds)
                               walk ? "walk" : "scattered");
                 char scanText[32];
                 char embreeText[32] = "-";
-                std::snprintf(scanText, sizeof scanText, "%.3f [%.3f %.3f]", quantile(toScan, 0.5),
-                              quantile(toScan, 0.25), quantile(toScan, 0.75));
+                std::snprintf(scanText, sizeof scanText, "%.3f [%.3f %.3f]", percentile(toScan, 0.5),
+                              percentile(toScan, 0.25), percentile(toScan, 0.75));
                 if (!toEmbree.empty())
-                    std::snprintf(embreeText, sizeof embreeText, "%.3f [%.3f %.3f]", quantile(toEmbree, 0.5),
-                                  quantile(toEmbree, 0.25), quantile(toEmbree, 0.75));
-                std::printf("%-34s %8.1f %20s %20s\n", label, quantile(ours, 0.5) * 1e9 / 4096.0, scanText,
+                    std::snprintf(embreeText, sizeof embreeText, "%.3f [%.3f %.3f]", percentile(toEmbree, 0.5),
+                                  percentile(toEmbree, 0.25), percentile(toEmbree, 0.75));
+                std::printf("%-34s %8.1f %20s %20s\n", label, percentile(ours, 0.5) * 1e9 / 4096.0, scanText,
                             embreeText);
             }
         }

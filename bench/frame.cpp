@@ -35,6 +35,7 @@
 
 #include "app/app.h"
 #include "app/settings.h"
+#include "bench/statistics.h"
 #include "game/camera.h"
 #include "game/game_frame.h"
 #include "game/level.h"
@@ -172,13 +173,6 @@ bool startGame()
                 windowWidth, windowHeight);
     started = true;
     return true;
-}
-
-double percentile(std::vector<double> values, double share)
-{
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())));
-    return values[index];
 }
 
 struct Phase {
