@@ -449,7 +449,10 @@ public:
     {
         // The tree is usually not in cache when a probe comes by: start
         // fetching the root or the single leaf while the boxes compare.
-        prefetchStart();
+        if (nodes_)
+            prefetchLines(nodes_, sizeof(WideNode));
+        else if (packets_)
+            prefetchLines(packets_, LEAF_PREFETCH_BYTES);
         // Most models asked by a probe are nowhere near its segment: compare
         // boxes before any per-ray work.
         const CollisionBox reach = segmentBox(origin, direction, segmentMin, segmentMax);
@@ -461,7 +464,7 @@ public:
     bool rayCollisionNear(const float origin[3], const float direction[3], bool closest, float segmentMin,
                           float segmentMax, const CollisionBox& reach) override
     {
-        prefetchStart();
+        // Its callers have fetched firstRead ahead, with the model.
         return traverseWithin(origin, direction, closest, segmentMin, segmentMax, reach);
     }
 
@@ -492,17 +495,7 @@ public:
     }
 
 private:
-    // The root or the single leaf.
-    void prefetchStart() const
-    {
-        if (nodes_)
-            prefetchLines(nodes_, sizeof(WideNode));
-        else if (packets_)
-            prefetchLines(packets_, LEAF_PREFETCH_BYTES);
-    }
-
-    // The traversal build this processor runs, for a segment whose box meets
-    // the model's.
+    // The traversal build this processor runs.
     bool traverseWithin(const float origin[3], const float direction[3], bool closest, float segmentMin,
                         float segmentMax, const CollisionBox& reach)
     {

@@ -26,7 +26,8 @@ public:
     // rayCollision for a caller that already holds the segment's box,
     // segmentBox(origin, direction, segmentMin, segmentMax): the same answer,
     // without the test of that box against the model's, which such a caller
-    // has made against a box of its own.
+    // has made against a box of its own. Such a caller also starts fetching
+    // firstRead itself, sooner than the query could.
     virtual bool rayCollisionNear(const float origin[3], const float direction[3], bool closest,
                                   float segmentMin, float segmentMax, const CollisionBox& reach) = 0;
     // Where a query starts reading, for a caller that can start fetching it
