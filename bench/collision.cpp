@@ -728,7 +728,7 @@ void printSideBySide(int rounds)
     std::printf("\nside by side, %d rounds of one pass of 4096 questions each, the methods in turn\n"
                 "(per-round ratios: median, and in brackets the middle half of the rounds):\n",
                 rounds);
-    std::printf("%-34s %8s %20s %20s\n", "query", "ours ns", "/scan", "/Embree");
+    std::printf("%-38s %8s %20s %20s\n", "query", "ours ns", "/scan", "/Embree");
     for (const QueryKind& kind : QUERY_KINDS) {
         for (int dense = 0; dense < 2; ++dense) {
             for (int walk = 0; walk < 2; ++walk) {
@@ -761,7 +761,7 @@ void printSideBySide(int rounds)
                 if (!toEmbree.empty())
                     std::snprintf(embreeText, sizeof embreeText, "%.3f [%.3f %.3f]", percentile(toEmbree, 0.5),
                                   percentile(toEmbree, 0.25), percentile(toEmbree, 0.75));
-                std::printf("%-34s %8.1f %20s %20s\n", label, percentile(ours, 0.5) * 1e9 / 4096.0, scanText,
+                std::printf("%-38s %8.1f %20s %20s\n", label, percentile(ours, 0.5) * 1e9 / 4096.0, scanText,
                             embreeText);
             }
         }
@@ -857,6 +857,10 @@ int main(int argc, char** argv)
             ++i;
             continue;
         }
+        // A listing runs nothing, the table included.
+        if (std::strcmp(argv[i], "--benchmark_list_tests") == 0 ||
+            std::strcmp(argv[i], "--benchmark_list_tests=true") == 0)
+            rounds = 0;
         if (std::strcmp(argv[i], "--help") == 0)
             std::printf("bench_collision [--no-avx] [--rounds N] [benchmark options]\n"
                         "  --no-avx    our queries run the collision code built for any processor, not its AVX build\n"
