@@ -442,102 +442,81 @@ World& world(const benchmark::State& state) { return activeWorld(state.range(1) 
 
 const Workload& workload(const benchmark::State& state) { return state.range(0) ? world(state).walk : world(state).scattered; }
 
-void BM_RayQuery_Ours(benchmark::State& state)
+// One question of each kind, answered by each method. The benchmarks below
+// ask one per iteration; the side-by-side table further on asks them a pass
+// at a time.
+typedef bool (*RayAsk)(const World& w, const RayQuery& ray, float point[3], float triangle[9]);
+typedef bool (*SurfaceAsk)(const World& w, float& x, float& y, float& z, const float vector[3]);
+typedef GroundHit (*GroundAsk)(const World& w, const std::array<float, 3>& p);
+
+bool rayOurs(const World&, const RayQuery& ray, float point[3], float triangle[9])
 {
-    const Workload& load = workload(state);
-    size_t i = 0;
-    float point[3];
-    float triangle[9];
-    for (auto _ : state) {
-        const RayQuery& ray = load.rays[i++ & 4095];
-        benchmark::DoNotOptimize(ourCell(ray.cell, ray.origin, ray.direction, ray.end, true, point, triangle));
-    }
+    return ourCell(ray.cell, ray.origin, ray.direction, ray.end, true, point, triangle);
 }
 
-void BM_RayQuery_Scan(benchmark::State& state)
+bool rayScan(const World& w, const RayQuery& ray, float point[3], float triangle[9])
 {
-    const World& w = world(state);
-    const Workload& load = workload(state);
-    size_t i = 0;
-    float point[3];
-    float triangle[9];
-    for (auto _ : state) {
-        const RayQuery& ray = load.rays[i++ & 4095];
-        benchmark::DoNotOptimize(segmentMeetsCell(ray.cell, ray.origin, ray.direction, ray.end) &&
-                                 scanCell(w.cells[ray.cell], ray.origin, ray.direction, ray.end, true, point, triangle));
-    }
+    return segmentMeetsCell(ray.cell, ray.origin, ray.direction, ray.end) &&
+           scanCell(w.cells[ray.cell], ray.origin, ray.direction, ray.end, true, point, triangle);
 }
 
-void BM_ProbeSurface_Ours(benchmark::State& state)
+bool surfaceOurs(const World&, float& x, float& y, float& z, const float vector[3])
 {
-    const Workload& load = workload(state);
-    size_t i = 0;
-    for (auto _ : state) {
-        const SurfaceProbe& probe = load.surfaceProbes[i++ & 4095];
-        float x = probe.start[0];
-        float y = probe.start[1];
-        float z = probe.start[2];
-        benchmark::DoNotOptimize(probeSurface(x, y, z, probe.vector[0], probe.vector[1], probe.vector[2]));
-        benchmark::DoNotOptimize(y);
-    }
+    return probeSurface(x, y, z, vector[0], vector[1], vector[2]);
 }
 
-void BM_ProbeSurface_Scan(benchmark::State& state)
+bool surfaceScan(const World& w, float& x, float& y, float& z, const float vector[3])
 {
-    World& w = world(state);
-    const Workload& load = workload(state);
-    size_t i = 0;
-    for (auto _ : state) {
-        const SurfaceProbe& probe = load.surfaceProbes[i++ & 4095];
-        float x = probe.start[0];
-        float y = probe.start[1];
-        float z = probe.start[2];
-        benchmark::DoNotOptimize(probeSurfaceWith(x, y, z, probe.vector[0], probe.vector[1], probe.vector[2],
-                                                  [&](size_t cell, auto... rest) { return scanCell(w.cells[cell], rest...); }));
-        benchmark::DoNotOptimize(y);
-    }
+    return probeSurfaceWith(x, y, z, vector[0], vector[1], vector[2],
+                            [&](size_t cell, auto... rest) { return scanCell(w.cells[cell], rest...); });
 }
 
-void BM_GroundBelow_Ours(benchmark::State& state)
-{
-    const Workload& load = workload(state);
-    size_t i = 0;
-    for (auto _ : state) {
-        const auto& p = load.groundPoints[i++ & 4095];
-        benchmark::DoNotOptimize(probeGroundBelow(p[0], p[1], p[2], -30.0f));
-    }
-}
+GroundHit groundOurs(const World&, const std::array<float, 3>& p) { return probeGroundBelow(p[0], p[1], p[2], -30.0f); }
 
-void BM_GroundBelow_Scan(benchmark::State& state)
+GroundHit groundScan(const World& w, const std::array<float, 3>& p)
 {
-    World& w = world(state);
-    const Workload& load = workload(state);
-    size_t i = 0;
-    for (auto _ : state) {
-        const auto& p = load.groundPoints[i++ & 4095];
-        benchmark::DoNotOptimize(probeGroundBelowWith(
-            p[0], p[1], p[2], -30.0f, [&](size_t cell, auto... rest) { return scanCell(w.cells[cell], rest...); }));
-    }
+    return probeGroundBelowWith(p[0], p[1], p[2], -30.0f,
+                                [&](size_t cell, auto... rest) { return scanCell(w.cells[cell], rest...); });
 }
 
 #if ZEPHYRO_HAVE_EMBREE
-void BM_RayQuery_Embree(benchmark::State& state)
+bool rayEmbree(const World& w, const RayQuery& ray, float point[3], float triangle[9])
+{
+    return segmentMeetsCell(ray.cell, ray.origin, ray.direction, ray.end) &&
+           embreeCell(w.cells[ray.cell], ray.origin, ray.direction, ray.end, true, point, triangle);
+}
+
+bool surfaceEmbree(const World& w, float& x, float& y, float& z, const float vector[3])
+{
+    return probeSurfaceWith(x, y, z, vector[0], vector[1], vector[2],
+                            [&](size_t cell, auto... rest) { return embreeCell(w.cells[cell], rest...); });
+}
+
+GroundHit groundEmbree(const World& w, const std::array<float, 3>& p)
+{
+    return probeGroundBelowWith(p[0], p[1], p[2], -30.0f,
+                                [&](size_t cell, auto... rest) { return embreeCell(w.cells[cell], rest...); });
+}
+#endif
+
+// The questions of the benchmark's workload in turn, one per iteration. The
+// method is a template argument so that its call is direct.
+template <RayAsk ask>
+void askRays(benchmark::State& state)
 {
     const World& w = world(state);
     const Workload& load = workload(state);
     size_t i = 0;
     float point[3];
     float triangle[9];
-    for (auto _ : state) {
-        const RayQuery& ray = load.rays[i++ & 4095];
-        benchmark::DoNotOptimize(segmentMeetsCell(ray.cell, ray.origin, ray.direction, ray.end) &&
-                                 embreeCell(w.cells[ray.cell], ray.origin, ray.direction, ray.end, true, point, triangle));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ask(w, load.rays[i++ & 4095], point, triangle));
 }
 
-void BM_ProbeSurface_Embree(benchmark::State& state)
+template <SurfaceAsk ask>
+void askSurfaceProbes(benchmark::State& state)
 {
-    World& w = world(state);
+    const World& w = world(state);
     const Workload& load = workload(state);
     size_t i = 0;
     for (auto _ : state) {
@@ -545,23 +524,31 @@ void BM_ProbeSurface_Embree(benchmark::State& state)
         float x = probe.start[0];
         float y = probe.start[1];
         float z = probe.start[2];
-        benchmark::DoNotOptimize(probeSurfaceWith(x, y, z, probe.vector[0], probe.vector[1], probe.vector[2],
-                                                  [&](size_t cell, auto... rest) { return embreeCell(w.cells[cell], rest...); }));
+        benchmark::DoNotOptimize(ask(w, x, y, z, probe.vector));
         benchmark::DoNotOptimize(y);
     }
 }
 
-void BM_GroundBelow_Embree(benchmark::State& state)
+template <GroundAsk ask>
+void askGroundProbes(benchmark::State& state)
 {
-    World& w = world(state);
+    const World& w = world(state);
     const Workload& load = workload(state);
     size_t i = 0;
-    for (auto _ : state) {
-        const auto& p = load.groundPoints[i++ & 4095];
-        benchmark::DoNotOptimize(probeGroundBelowWith(
-            p[0], p[1], p[2], -30.0f, [&](size_t cell, auto... rest) { return embreeCell(w.cells[cell], rest...); }));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ask(w, load.groundPoints[i++ & 4095]));
 }
+
+void BM_RayQuery_Ours(benchmark::State& state) { askRays<rayOurs>(state); }
+void BM_RayQuery_Scan(benchmark::State& state) { askRays<rayScan>(state); }
+void BM_ProbeSurface_Ours(benchmark::State& state) { askSurfaceProbes<surfaceOurs>(state); }
+void BM_ProbeSurface_Scan(benchmark::State& state) { askSurfaceProbes<surfaceScan>(state); }
+void BM_GroundBelow_Ours(benchmark::State& state) { askGroundProbes<groundOurs>(state); }
+void BM_GroundBelow_Scan(benchmark::State& state) { askGroundProbes<groundScan>(state); }
+#if ZEPHYRO_HAVE_EMBREE
+void BM_RayQuery_Embree(benchmark::State& state) { askRays<rayEmbree>(state); }
+void BM_ProbeSurface_Embree(benchmark::State& state) { askSurfaceProbes<surfaceEmbree>(state); }
+void BM_GroundBelow_Embree(benchmark::State& state) { askGroundProbes<groundEmbree>(state); }
 #endif
 
 } // namespace
@@ -589,107 +576,45 @@ namespace {
 // One pass; returns the hits' heights so that nothing is left out.
 typedef float (*Pass)(const World& world, const Workload& load);
 
-// The passes of one kind of question, each asked through `ask`: a ray query
-// answered by one cell, or a whole probe.
-template <typename Ask>
-float rayPass(const Workload& load, Ask&& ask)
+// The workload's questions of one kind, each asked once.
+template <RayAsk ask>
+float rayPass(const World& w, const Workload& load)
 {
     float sum = 0.0f;
     for (const RayQuery& ray : load.rays) {
         float point[3];
         float triangle[9];
-        if (ask(ray, point, triangle))
+        if (ask(w, ray, point, triangle))
             sum += point[1];
     }
     return sum;
 }
 
-template <typename Probe>
-float surfacePass(const Workload& load, Probe&& probe)
+template <SurfaceAsk ask>
+float surfacePass(const World& w, const Workload& load)
 {
     float sum = 0.0f;
     for (const SurfaceProbe& question : load.surfaceProbes) {
         float x = question.start[0];
         float y = question.start[1];
         float z = question.start[2];
-        if (probe(x, y, z, question.vector[0], question.vector[1], question.vector[2]))
+        if (ask(w, x, y, z, question.vector))
             sum += y;
     }
     return sum;
 }
 
-template <typename Probe>
-float groundPass(const Workload& load, Probe&& probe)
+template <GroundAsk ask>
+float groundPass(const World& w, const Workload& load)
 {
     float sum = 0.0f;
     for (const auto& p : load.groundPoints) {
-        const GroundHit hit = probe(p[0], p[1], p[2], -30.0f);
+        const GroundHit hit = ask(w, p);
         if (hit.hit)
             sum += hit.point[1];
     }
     return sum;
 }
-
-float rayPassOurs(const World&, const Workload& load)
-{
-    return rayPass(load, [](const RayQuery& ray, float point[3], float triangle[9]) {
-        return ourCell(ray.cell, ray.origin, ray.direction, ray.end, true, point, triangle);
-    });
-}
-
-float rayPassScan(const World& w, const Workload& load)
-{
-    return rayPass(load, [&](const RayQuery& ray, float point[3], float triangle[9]) {
-        return segmentMeetsCell(ray.cell, ray.origin, ray.direction, ray.end) &&
-               scanCell(w.cells[ray.cell], ray.origin, ray.direction, ray.end, true, point, triangle);
-    });
-}
-
-float surfacePassOurs(const World&, const Workload& load) { return surfacePass(load, probeSurface); }
-
-float surfacePassScan(const World& w, const Workload& load)
-{
-    return surfacePass(load, [&](float& x, float& y, float& z, float dx, float dy, float dz) {
-        return probeSurfaceWith(x, y, z, dx, dy, dz,
-                                [&](size_t cell, auto... rest) { return scanCell(w.cells[cell], rest...); });
-    });
-}
-
-float groundPassOurs(const World&, const Workload& load) { return groundPass(load, probeGroundBelow); }
-
-float groundPassScan(const World& w, const Workload& load)
-{
-    return groundPass(load, [&](float x, float y, float z, float drop) {
-        return probeGroundBelowWith(x, y, z, drop,
-                                    [&](size_t cell, auto... rest) { return scanCell(w.cells[cell], rest...); });
-    });
-}
-
-#if ZEPHYRO_HAVE_EMBREE
-float rayPassEmbree(const World& w, const Workload& load)
-{
-    return rayPass(load, [&](const RayQuery& ray, float point[3], float triangle[9]) {
-        return segmentMeetsCell(ray.cell, ray.origin, ray.direction, ray.end) &&
-               embreeCell(w.cells[ray.cell], ray.origin, ray.direction, ray.end, true, point, triangle);
-    });
-}
-
-float surfacePassEmbree(const World& w, const Workload& load)
-{
-    return surfacePass(load, [&](float& x, float& y, float& z, float dx, float dy, float dz) {
-        return probeSurfaceWith(x, y, z, dx, dy, dz,
-                                [&](size_t cell, auto... rest) { return embreeCell(w.cells[cell], rest...); });
-    });
-}
-
-float groundPassEmbree(const World& w, const Workload& load)
-{
-    return groundPass(load, [&](float x, float y, float z, float drop) {
-        return probeGroundBelowWith(x, y, z, drop,
-                                    [&](size_t cell, auto... rest) { return embreeCell(w.cells[cell], rest...); });
-    });
-}
-#endif
 
 struct QueryKind {
     const char* name;
@@ -699,14 +624,15 @@ struct QueryKind {
 };
 
 #if ZEPHYRO_HAVE_EMBREE
-const QueryKind QUERY_KINDS[] = {{"ray query", rayPassOurs, rayPassScan, rayPassEmbree},
-                                 {"probeSurface", surfacePassOurs, surfacePassScan, surfacePassEmbree},
-                                 {"probeGroundBelow", groundPassOurs, groundPassScan, groundPassEmbree}};
+#define EMBREE_PASS(pass) pass
 #else
-const QueryKind QUERY_KINDS[] = {{"ray query", rayPassOurs, rayPassScan, nullptr},
-                                 {"probeSurface", surfacePassOurs, surfacePassScan, nullptr},
-                                 {"probeGroundBelow", groundPassOurs, groundPassScan, nullptr}};
+#define EMBREE_PASS(pass) nullptr
 #endif
+const QueryKind QUERY_KINDS[] = {
+    {"ray query", rayPass<rayOurs>, rayPass<rayScan>, EMBREE_PASS(rayPass<rayEmbree>)},
+    {"probeSurface", surfacePass<surfaceOurs>, surfacePass<surfaceScan>, EMBREE_PASS(surfacePass<surfaceEmbree>)},
+    {"probeGroundBelow", groundPass<groundOurs>, groundPass<groundScan>, EMBREE_PASS(groundPass<groundEmbree>)}};
+#undef EMBREE_PASS
 
 double threadSeconds()
 {
