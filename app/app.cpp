@@ -87,6 +87,8 @@ void swapWindow()
     captureFrame();
     markStartupPhase("first frame drawn");
     SDL_GL_SwapWindow(mainWindow);
+    if (runSessionHeadless())
+        finishDrawing();
     noteFramePresented();
 }
 

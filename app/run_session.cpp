@@ -214,6 +214,8 @@ bool startRunSession(uint64_t digest)
 
 bool runSessionActive() { return session.active; }
 
+bool runSessionHeadless() { return session.active && session.options.headless; }
+
 bool runSessionForcesFrame()
 {
     if (!session.active)

@@ -1,5 +1,7 @@
 #include "render/present.h"
 
+#include "render/gl.h"
+
 namespace {
 PresentHook presentHook = nullptr;
 }
@@ -11,3 +13,5 @@ void presentFrame()
     if (presentHook)
         presentHook();
 }
+
+void finishDrawing() { glFinish(); }

@@ -7,3 +7,7 @@ using PresentHook = void (*)();
 
 void setPresentHook(PresentHook hook);
 void presentFrame();
+// Waits until the driver has drawn every frame asked of it. Without a window
+// nothing else does: the offscreen swap neither shows nor flushes, and the
+// driver would queue frame after frame, memory and all.
+void finishDrawing();

@@ -20,7 +20,7 @@ PACKAGES=(
   libwayland-dev libwayland-bin libxkbcommon-dev libdecor-0-dev libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libembree-dev libassimp-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool imagemagick x11-apps x11-utils
+  xvfb xauth xdotool imagemagick x11-apps x11-utils time
   xfonts-base
 )
 
