@@ -107,7 +107,7 @@ cmake -S "$SOURCE_DIR" -B "$WORK/sdl3-build" -G Ninja -DCMAKE_INSTALL_PREFIX="$P
   "${OPTIONS[@]}" >"$WORK/configure.log" 2>&1 || { tail -n 40 "$WORK/configure.log" >&2; exit 1; }
 grep -E '^-- +(SDL_(X11|WAYLAND|OFFSCREEN|OPENGL|VIRTUAL_JOYSTICK) |Joystick drivers:)' "$WORK/configure.log" || true
 # Two jobs: the machines this runs on are small and shared.
-cmake --build "$WORK/sdl3-build" -j2 >"$WORK/build.log" 2>&1 || { tail -n 40 "$WORK/build.log" >&2; exit 1; }
+cmake --build "$WORK/sdl3-build" -j"$(nproc)" >"$WORK/build.log" 2>&1 || { tail -n 40 "$WORK/build.log" >&2; exit 1; }
 cmake --install "$WORK/sdl3-build" >"$WORK/install.log" 2>&1 || { tail -n 40 "$WORK/install.log" >&2; exit 1; }
 printf '%s\n' "$stamp" >"$STAMP"
 # Only the prefix is used from now on.

@@ -6,5 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEPHYRO_WERROR=ON
-# Two jobs: the machines this runs on are small and shared.
-cmake --build build -j2
+# As many jobs as the machine has cores, two or fifteen.
+cmake --build build -j"$(nproc)"

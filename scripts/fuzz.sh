@@ -28,7 +28,7 @@ DATA=${FUZZ_DATA:-build/run/Data}
 if [ -z "${FUZZ_SKIP_BUILD:-}" ]; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZEPHYRO_FUZZ=ON >/dev/null
-  cmake --build build-fuzz -j2
+  cmake --build build-fuzz -j"$(nproc)"
 fi
 
 seed_files()

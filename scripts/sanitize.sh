@@ -9,6 +9,6 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
   -DZEPHYRO_WERROR=ON -DZEPHYRO_SANITIZE=ON -DZEPHYRO_BENCH=OFF
-cmake --build build-asan -j2
+cmake --build build-asan -j"$(nproc)"
 cd build-asan
-ctest --output-on-failure -j2
+ctest --output-on-failure -j"$(nproc)"

@@ -32,6 +32,6 @@ if ! grep -q "^SDL3_DIR:PATH=$prefix/" build-sdl3/build/CMakeCache.txt; then
   echo "SDL3 leg: build-sdl3/build did not pick up the SDL3 in $prefix" >&2
   exit 1
 fi
-cmake --build build-sdl3/build -j2
-(cd build-sdl3/build && ctest --output-on-failure -j2)
+cmake --build build-sdl3/build -j"$(nproc)"
+(cd build-sdl3/build && ctest --output-on-failure -j"$(nproc)")
 echo "SDL3 leg: passed in $((SECONDS - started)) s"

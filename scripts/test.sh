@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 bash scripts/build.sh
-(cd build && ctest --output-on-failure -j2)
+(cd build && ctest --output-on-failure -j"$(nproc)")
 
 # The same tests against SDL3 when build/ runs on SDL2 (Debian 12), with SDL3
 # built from its source release; skipped when that source is not at hand.

@@ -5,7 +5,7 @@
 # build/, or configures and builds everything when there is none yet.
 build_game() {
   if [ -f build/build.ninja ]; then
-    cmake --build build -j2 --target zephyro "$@"
+    cmake --build build -j"$(nproc)" --target zephyro "$@"
   else
     bash scripts/build.sh
   fi
