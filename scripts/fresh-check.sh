@@ -2,30 +2,39 @@
 # Proves that the README's two commands work on a fresh Debian 12 machine:
 # builds a minimal bookworm root with debootstrap under build/fresh-check/,
 # copies a clean clone of the current commit into it and runs, as root in a
-# chroot, the test command (scripts/test.sh, which installs the packages
-# through scripts/setup.sh) and then the run command's build step
-# (scripts/build.sh). Prints the result and the time taken. Slow (the whole
+# chroot, first the play command (scripts/play.sh: the play packages only,
+# checked to hold none of the tests' packages, a play-only build, and, with
+# no display there, the demo rendered headless into pictures), then the test
+# command (scripts/setup.sh for the rest of the packages, then
+# scripts/test.sh). Prints the result and the time taken. Slow (the whole
 # package install and test suite); not part of CI. Needs root.
 #
-#   bash scripts/fresh-check.sh [--help]
+#   bash scripts/fresh-check.sh [--play] [--help]
 #
-# The debootstrapped base is kept and reused (build/fresh-check/base); every
-# run starts from a new copy of it and a new clone. Downloaded packages are
-# kept in build/fresh-check/apt-cache so a rerun need not fetch them again;
-# they are still installed from scratch. SDL3's source release is put beside
-# the clone when it is beside the project, as CI has it, so the SDL3 leg runs
-# too. Where this machine reaches the registries through a certificate
-# authority of its own (NODE_EXTRA_CA_CERTS), the root is given that file.
+# --play stops after the play command. The debootstrapped base is kept and
+# reused (build/fresh-check/base); every run starts from a new copy of it and
+# a new clone. Downloaded packages are kept in build/fresh-check/apt-cache so
+# a rerun need not fetch them again; they are still installed from scratch.
+# SDL3's source release is put beside the clone when it is beside the
+# project, as CI has it, so the SDL3 leg runs too. Where this machine reaches
+# the registries through a certificate authority of its own
+# (NODE_EXTRA_CA_CERTS), the root is given that file.
 set -euo pipefail
 
-if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
-  sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
-  exit 0
-fi
-if [ $# -gt 0 ]; then
-  echo "fresh-check.sh: unknown argument '$1' (see --help)" >&2
-  exit 64
-fi
+PLAY_ONLY=0
+for argument in "$@"; do
+  case "$argument" in
+    -h|--help)
+      sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'
+      exit 0
+      ;;
+    --play) PLAY_ONLY=1 ;;
+    *)
+      echo "fresh-check.sh: unknown argument '$argument' (see --help)" >&2
+      exit 64
+      ;;
+  esac
+done
 if [ "$(id -u)" -ne 0 ]; then
   echo "fresh-check.sh: needs root (debootstrap, mount and chroot)" >&2
   exit 1
@@ -150,27 +159,44 @@ run_in_root()
 
 status=0
 : >"$LOG"
-# The packages first, with the network.
-step "bash scripts/setup.sh (log: $LOG)"
-run_in_root net "bash scripts/setup.sh" >>"$LOG" 2>&1 || status=$?
-# Then the test command and the build step without it: nothing may be
-# downloaded at build or test time, and the root's Xvfb servers, which pick
-# their display numbers from lock files in the root's own /tmp, must not
-# meet the host's on the abstract X sockets a network namespace holds.
+# The packages first, with the network; then the commands without it:
+# nothing may be downloaded at build or test time, and the root's Xvfb
+# servers, which pick their display numbers from lock files in the root's own
+# /tmp, must not meet the host's on the abstract X sockets a network
+# namespace holds.
+step "bash scripts/setup.sh --play (log: $LOG)"
+run_in_root net "bash scripts/setup.sh --play" >>"$LOG" 2>&1 || status=$?
+# A player's machine gets none of the tests' packages.
 if [ $status -eq 0 ]; then
-  step "bash scripts/test.sh"
-  run_in_root nonet "bash scripts/test.sh" >>"$LOG" 2>&1 || status=$?
+  for package in libgtest-dev libbenchmark-dev libembree-dev clang xvfb imagemagick nodejs; do
+    if run_in_root nonet "dpkg-query -W -f='\${Status}' $package 2>/dev/null | grep -q 'install ok installed'"; then
+      echo "fresh-check.sh: setup.sh --play installed $package, a package of the tests" >>"$LOG"
+      status=1
+    fi
+  done
 fi
 if [ $status -eq 0 ]; then
-  step "bash scripts/build.sh"
-  run_in_root nonet "bash scripts/build.sh" >>"$LOG" 2>&1 || status=$?
+  step "bash scripts/play.sh (no display: the demo rendered headless)"
+  run_in_root nonet "bash scripts/play.sh" >>"$LOG" 2>&1 || status=$?
+fi
+if [ $status -eq 0 ] && [ $PLAY_ONLY -eq 0 ]; then
+  step "bash scripts/setup.sh"
+  run_in_root net "bash scripts/setup.sh" >>"$LOG" 2>&1 || status=$?
+fi
+if [ $status -eq 0 ] && [ $PLAY_ONLY -eq 0 ]; then
+  step "bash scripts/test.sh"
+  run_in_root nonet "bash scripts/test.sh" >>"$LOG" 2>&1 || status=$?
 fi
 
 unmount_all
 if [ $status -eq 0 ]; then
-  step "PASSED in $(elapsed): setup, test command and build step inside a fresh Debian 12 root"
+  if [ $PLAY_ONLY -eq 1 ]; then
+    step "PASSED in $(elapsed): the play command inside a fresh Debian 12 root"
+  else
+    step "PASSED in $(elapsed): the play command, then setup and the test command, inside a fresh Debian 12 root"
+  fi
 else
-  grep -E '(tests passed|The following tests FAILED|Failed|\*\*\*Failed|E: )' "$LOG" | tail -n 30 >&2 || true
+  grep -E '(tests passed|The following tests FAILED|Failed|\*\*\*Failed|E: |fresh-check.sh: )' "$LOG" | tail -n 30 >&2 || true
   step "FAILED (status $status) after $(elapsed); full log: $LOG"
 fi
 exit $status

@@ -20,7 +20,7 @@ SECONDS_PER_TARGET=${1:-30}
 shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
-  TARGETS=(tmf lmf ani mdf ini mod_manifest mod_config png replay)
+  TARGETS=(tmf lmf ani mdf ini mod_manifest mod_config png replay controls)
 fi
 DATA=${FUZZ_DATA:-build/run/Data}
 [ -d "$DATA" ] || { echo "fuzz.sh: $DATA is missing; run scripts/build.sh first" >&2; exit 1; }
@@ -37,6 +37,7 @@ seed_files()
     tmf|lmf|ani|mdf|png) find "$DATA" -type f -name "*.$1" ;;
     ini|mod_manifest|mod_config) find tests/fuzz/seeds/ini -type f ;;
     replay) find tests/fuzz/seeds/replay -type f ;;
+    controls) find tests/fuzz/seeds/controls -type f ;;
   esac
   if [ -d "tests/fuzz/regressions/$1" ]; then
     find "tests/fuzz/regressions/$1" -type f

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the game and its data, and starts it from
-# the run folder build/run (which holds Data/, settings.ini and mods/).
+# Installs what playing and modding need, builds the game, its data and
+# zephyro-tool (no tests: scripts/test.sh adds those), and starts the game
+# from the run folder build/run (which holds Data/, settings.ini and mods/).
 # Without a display it renders the demo replay headless into pictures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
-bash scripts/build.sh
+bash scripts/setup.sh --play
+bash scripts/build.sh --play
 
 # Without any display SDL would quietly fall back to an offscreen driver and
 # the game would run, invisible, until killed; the demo is shown instead.

@@ -1,8 +1,30 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the game, the tools and the
-# tests need, and the pinned npm packages of the tests (tools/node). Quick when
-# everything is already there.
+# Installs the Debian packages, and with them the pinned npm packages of the
+# tests (tools/node). Quick when everything is already there.
+#
+#   scripts/setup.sh           everything: playing and modding, and the tests
+#   scripts/setup.sh --play    only what playing and modding need (the game,
+#                              its data, zephyro-tool and its Assimp)
+#
+# Each package is named once, in the list of what needs it: PLAY_PACKAGES
+# for what the game, the data generator or zephyro-tool need to build or
+# run; TEST_PACKAGES for what only the tests, benchmarks, fuzzers and the
+# SDL3 leg need. The test command installs both.
 set -euo pipefail
+
+PLAY_ONLY=0
+case "${1:-}" in
+  "") ;;
+  --play) PLAY_ONLY=1 ;;
+  -h|--help)
+    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    exit 0
+    ;;
+  *)
+    echo "setup.sh: unknown argument '$1' (see --help)" >&2
+    exit 64
+    ;;
+esac
 
 # SDL3's development package where the distribution has one (the build then
 # prefers it), SDL2's otherwise (Debian 12).
@@ -11,23 +33,37 @@ if apt-cache policy libsdl3-dev 2>/dev/null | grep -q 'Candidate: [0-9]'; then
   SDL_PACKAGE=libsdl3-dev
 fi
 
-PACKAGES=(
+PLAY_PACKAGES=(
   cmake ninja-build g++ pkg-config
   "$SDL_PACKAGE" libstb-dev libxxhash-dev libgl-dev libgl1-mesa-dri libegl-mesa0
+  # zephyro-tool's outside formats.
+  libassimp-dev nlohmann-json3-dev
+  # The core fonts an error box needs on an X server without a desktop's.
+  xfonts-base
+)
+
+TEST_PACKAGES=(
   # For scripts/build-sdl3.sh, which the tests use to build SDL3 where the
   # distribution lacks it: X11 and Wayland headers, EGL.
   libx11-dev libxext-dev libxcursor-dev libxi-dev libxfixes-dev libxrandr-dev libxss-dev
   libwayland-dev libwayland-bin libxkbcommon-dev libdecor-0-dev libegl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libembree-dev libassimp-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libembree-dev
+  # The fuzz targets and the sanitizer runtime they link.
   clang libclang-rt-14-dev
-  xvfb xauth xdotool imagemagick x11-apps x11-utils time
-  xfonts-base
+  # The end-to-end tests: a virtual X server, keys, window captures.
+  xvfb xauth xdotool imagemagick x11-apps x11-utils
+  # Peak memory of a run (the headless memory test).
+  time
 )
 
-# Node and npm run the glTF validator of the tests; a machine that has them
-# from elsewhere keeps its own.
-if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
-  PACKAGES+=(nodejs npm)
+PACKAGES=("${PLAY_PACKAGES[@]}")
+if [ $PLAY_ONLY -eq 0 ]; then
+  PACKAGES+=("${TEST_PACKAGES[@]}")
+  # Node and npm run the glTF validator of the tests; a machine that has
+  # them from elsewhere keeps its own.
+  if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+    PACKAGES+=(nodejs npm)
+  fi
 fi
 
 missing=()
@@ -38,6 +74,7 @@ for package in "${PACKAGES[@]}"; do
 done
 
 install_node_tools() {
+  [ $PLAY_ONLY -eq 0 ] || return 0
   # The versions pinned in tools/node/package-lock.json. Without the npm
   # registry the tests that need the validator fail and say so.
   local folder

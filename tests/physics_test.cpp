@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -479,6 +480,46 @@ TEST_F(PlayerPhysics, TheRollSpinsWithSpeedAndWrapsToAFullTurn)
     runGameFrame();
     EXPECT_EQ(characterAnimation.clips[ANIM_ROLL].playSpeed, 174);
     EXPECT_NEAR(rollSpin, 2.592f, 2e-6);
+}
+
+// The spin's step is the float one above 0.12f: 0.120000005 (0x3DF5C290),
+// not 0.119999997 (0x3DF5C28F). At rest in the air it is the whole step, so a
+// spin of exactly 0.12f goes below 0 and wraps to 2 pi, and a spin of
+// 0.120000005 lands on 0 exactly, where it stays (0 is not below 0).
+TEST_F(PlayerPhysics, TheRollSpinStepIsTheFloatJustAboveTwelveHundredths)
+{
+    struct Case {
+        uint32_t startBits;
+        float speed;
+        float expected;
+    };
+    const Case cases[] = {
+        {0x3DF5C28Fu, 0.0f, 6.2831855f}, // 0.12f
+        {0x3DF5C290u, 0.0f, 0.0f},       // 0.120000005f
+        // From s = 1.012, a frame's friction leaves 0.99999994; the step is
+        // then 0.24000001 (0x3E75C290), and 0.24f (0x3E75C28F) is just short
+        // of it.
+        {0x3E75C28Fu, 1.012f, 6.2831855f},
+        {0x3E75C290u, 1.012f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("start bits " + std::to_string(c.startBits) + ", speed " + std::to_string(c.speed));
+        resetPlayState();
+        camera.y = 10.0f;
+        camera.z = -32.0f;
+        player.y = 100.0f;
+        player.z = -50.0f;
+        player.airborne = 1;
+        player.velocityY = 5.0f;
+        player.speed = c.speed;
+        setAnimation(ANIM_ROLL);
+        float start = 0.0f;
+        std::memcpy(&start, &c.startBits, sizeof start);
+        rollSpin = start;
+        runGameFrame();
+        ASSERT_EQ(player.airborne, 1);
+        EXPECT_EQ(rollSpin, c.expected);
+    }
 }
 
 TEST_F(PlayerPhysics, RotateBySlopeTurnsAboutXThenZ)

@@ -2,10 +2,15 @@
 
 #include <stb_image_write.h>
 
+#include <cstdio>
+
 #include "app/app.h"
 #include "modding/data_error.h"
 #include "render/gl.h"
+#include "game/camera.h"
+#include "game/level.h"
 #include "render/gl_state.h"
+#include "render/scene.h"
 #include "render/texture.h"
 #include "render/texture_prefetch.h"
 #include "tests/gl_context.h"
@@ -269,6 +274,77 @@ TEST_F(TextureTest, OnlySixLevelTexturesAreLoaded)
         EXPECT_EQ(readTexels(*levelTextures[i])[0], i + 1) << "slot holds the wrong file";
         EXPECT_EQ(getTexParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
     }
+}
+
+// Six level textures are loaded, Lev01.png to Lev06.png (texture numbers 0
+// to 5): a layer naming texture 6 draws untextured though Lev07.png is there.
+// One cell, floored by two layers side by side: texture 5 (Lev06.png, red)
+// and texture 6 (Lev07.png, blue), seen from above.
+TEST_F(TextureTest, ALayerNamingTextureSixDrawsUntexturedThoughLev07Exists)
+{
+    for (int i = 1; i <= 10; ++i) {
+        const uint8_t red = i == 6 ? 255 : 0;
+        const uint8_t blue = i == 7 ? 255 : 0;
+        std::vector<uint8_t> texels;
+        for (int texel = 0; texel < 16; ++texel)
+            texels.insert(texels.end(), {red, static_cast<uint8_t>(i == 6 || i == 7 ? 0 : 255), blue, 255});
+        char name[64];
+        std::snprintf(name, sizeof name, "Data/Levels/TestZone/Lev%02d.png", i);
+        data_.write(name, encodePng(4, 4, 4, texels));
+    }
+    ASSERT_TRUE(initGraphics());
+    loadLevelTextures();
+
+    LmfLevel file;
+    file.layerCount = 2;
+    file.layerTexture[0] = 5;
+    file.layerTexture[1] = 6;
+    file.cellsX = 1;
+    file.cellsZ = 1;
+    file.originX = -25.0f;
+    file.originZ = -25.0f;
+    file.meshes.resize(2);
+    for (int layer = 0; layer < 2; ++layer) {
+        const float x0 = layer == 0 ? -25.0f : 0.0f;
+        const float x1 = x0 + 25.0f;
+        LmfMesh& mesh = file.meshes[static_cast<size_t>(layer)];
+        const float corners[4][4] = {{x0, -25.0f, 0.0f, 0.0f}, {x1, -25.0f, 1.0f, 0.0f},
+                                     {x0, 25.0f, 0.0f, 1.0f},  {x1, 25.0f, 1.0f, 1.0f}};
+        for (const auto& corner : corners)
+            mesh.vertices.push_back(ModelVertex{{corner[0], 0.0f, corner[1]}, {0.0f, 1.0f, 0.0f}, {corner[2], corner[3]}});
+        // Both windings, so that the floor shows whichever way faces are culled.
+        mesh.indices = {0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1};
+    }
+    buildLevel(file);
+    setObjectCullingEnabled(false);
+    camera.x = 0.0f;
+    camera.y = 40.0f;
+    camera.z = 30.0f;
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    setRenderMode(RENDER_3D);
+    updateCamera({0.0f, 0.0f, 0.0f}, {camera.x, camera.y, camera.z});
+    drawLevel();
+    const Frame frame = readFrame();
+    writePng(frame, testOutputPath("texture_six_level_textures.png"));
+    resetScene();
+    resetLevel();
+
+    int red = 0;
+    int blue = 0;
+    int grey = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const uint8_t* p = frame.pixel(x, y);
+            red += p[0] > 100 && p[1] < 20 && p[2] < 20 ? 1 : 0;
+            blue += p[2] > 100 && p[0] < 20 && p[1] < 20 ? 1 : 0;
+            grey += p[0] > 100 && p[0] == p[1] && p[1] == p[2] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 2000) << "the layer of texture 5 is not drawn with Lev06.png";
+    EXPECT_GT(grey, 2000) << "the layer of texture 6 is not drawn untextured";
+    EXPECT_EQ(blue, 0) << "Lev07.png was drawn";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(TextureTest, TheStartUpListLoadsTheFourSceneTexturesFirst)

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/buttons.h"
@@ -198,6 +199,46 @@ TEST_F(TitleScreen, WrongPressCancelsTheHiddenSequence)
     presses.left = 1;
     advanceHiddenSequence(presses);
     EXPECT_EQ(codePosition, 2);
+}
+
+// The sequence's figures written out: it runs Up Left Down Right Up Right
+// Down Left. A wrong press sets the position to 0, even when the wrong
+// direction is the sequence's first one (Up): it does not begin a new attempt.
+TEST(HiddenSequence, AWrongPressResetsToZeroAndStartsNoNewAttempt)
+{
+    enum Press { L, R, U, D };
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+        std::vector<int> positions; // codePosition after each press
+        int32_t showMainMenu;       // after the last press
+    };
+    const Case cases[] = {
+        {"the whole sequence", {U, L, D, R, U, R, D, L}, {1, 2, 3, 4, 5, 6, 7, 0}, 0},
+        {"Up twice: the second Up is wrong and counts for nothing", {U, U}, {1, 0}, 1},
+        {"after the wrong Up, the rest of the sequence does not finish it",
+         {U, U, L, D, R, U, R, D, L},
+         {1, 0, 0, 0, 0, 1, 0, 0, 0},
+         1},
+        {"a wrong Up late in the sequence", {U, L, D, R, U, U, L}, {1, 2, 3, 4, 5, 0, 0}, 1},
+        {"a wrong press that is not Up", {U, L, L, U}, {1, 2, 0, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetTitleState();
+        ASSERT_EQ(c.presses.size(), c.positions.size());
+        for (size_t i = 0; i < c.presses.size(); ++i) {
+            Buttons presses = {};
+            presses.left = c.presses[i] == L;
+            presses.right = c.presses[i] == R;
+            presses.up = c.presses[i] == U;
+            presses.down = c.presses[i] == D;
+            advanceHiddenSequence(presses);
+            EXPECT_EQ(codePosition, c.positions[i]) << "after press " << i + 1;
+        }
+        EXPECT_EQ(showMainMenu, c.showMainMenu);
+    }
+    resetTitleState();
 }
 
 TEST_F(TitleScreen, MenuActionsFollowTheEntryPosition)

@@ -105,6 +105,42 @@ TEST(ToolImportLevel, MaterialsBecomeLayersAndEveryTriangleLiesInItsCell)
     EXPECT_NEAR(floorArea, 120.0 * 500.0, 1e-3);
 }
 
+// The level textures a material's image may name run from Lev01.png to
+// Lev10.png (texture numbers 0 to 9 in the file); Lev00.png and Lev11.png
+// name none, so those materials take their place among the materials.
+TEST(ToolImportLevel, ImageNamesLev01ToLev10PickTheirTexture)
+{
+    struct Material {
+        const char* image;
+        int texture; // the layer's texture number in the .lmf
+    };
+    const Material materials[] = {
+        {"Lev01.png", 0}, {"Lev10.png", 9}, {"lev00.png", 2}, {"Lev11.png", 3}, {"LEV07.PNG", 6},
+    };
+    const fs::path scratch = toolScratch();
+    std::ofstream mtl(scratch / "textures.mtl");
+    std::ofstream obj(scratch / "textures.obj");
+    obj << "mtllib textures.mtl\n";
+    int vertex = 1;
+    for (size_t m = 0; m < std::size(materials); ++m) {
+        mtl << "newmtl M" << m << "\nmap_Kd " << materials[m].image << "\n";
+        // One triangle per material, side by side along x.
+        const float x = 10.0f * static_cast<float>(m);
+        obj << "usemtl M" << m << "\n"
+            << "v " << x << " 0 0\nv " << x + 5 << " 0 0\nv " << x << " 0 -5\n"
+            << "f " << vertex << " " << vertex + 1 << " " << vertex + 2 << "\n";
+        vertex += 3;
+    }
+    mtl.close();
+    obj.close();
+    LmfLevel level;
+    std::string error;
+    ASSERT_TRUE(importLevel((scratch / "textures.obj").string(), {}, level, error)) << error;
+    ASSERT_EQ(level.layerCount, std::size(materials));
+    for (size_t m = 0; m < std::size(materials); ++m)
+        EXPECT_EQ(level.layerTexture[m], materials[m].texture) << materials[m].image;
+}
+
 class ToolLevelPlay : public PlayTest {
 protected:
     void SetUp() override

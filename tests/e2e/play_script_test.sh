@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/play.sh itself, in a copy of the project whose setup and build
-# steps are stand-ins that note they ran (the real ones install packages and
-# build, which the suite has done already) and whose build/run holds the
-# built game and data. With a display it starts the game with no arguments;
+# steps are stand-ins that note they ran and with what (the real ones install
+# packages and build, which the suite has done already) and whose build/run
+# holds the built game and data. It installs and builds only what playing
+# needs (--play). With a display it starts the game with no arguments;
 # without one it says so, renders the demo headless into
 # build/run/captures/ and says where the pictures are and how to play.
 source "$(dirname "$0")/lib.sh"
@@ -17,7 +18,7 @@ make_tree()
     mkdir -p "$TREE/scripts" "$TREE/build/run"
     cp "$SOURCE_DIR/scripts/play.sh" "$TREE/scripts/"
     for step in setup build; do
-        printf '#!/usr/bin/env bash\necho %s >>"%s/steps"\n' "$step" "$RUN_DIR" >"$TREE/scripts/$step.sh"
+        printf '#!/usr/bin/env bash\necho %s "$*" >>"%s/steps"\n' "$step" "$RUN_DIR" >"$TREE/scripts/$step.sh"
     done
     ln -s "$ZEPHYRO_RUN_DIR/Data" "$TREE/build/run/Data"
     ln -s "$1" "$TREE/build/run/zephyro"
@@ -33,7 +34,8 @@ chmod +x "$RUN_DIR/fake_game"
 make_tree "$RUN_DIR/fake_game"
 DISPLAY=:99 WAYLAND_DISPLAY='' bash "$TREE/scripts/play.sh" >"$RUN_DIR/with_display.log" 2>&1 ||
     e2e_fail "play.sh with a display failed: $(cat "$RUN_DIR/with_display.log")"
-[ "$(cat "$RUN_DIR/steps")" = $'setup\nbuild' ] || e2e_fail "play.sh did not run setup, then build"
+[ "$(cat "$RUN_DIR/steps")" = $'setup --play\nbuild --play' ] ||
+    e2e_fail "play.sh did not run setup --play, then build --play (only what playing needs): $(cat "$RUN_DIR/steps")"
 [ "$(cat "$RUN_DIR/fake_game_ran" 2>/dev/null)" = "$(cd "$TREE/build/run" && pwd) 0" ] ||
     e2e_fail "with a display play.sh did not start the game from build/run without arguments"
 
@@ -44,7 +46,8 @@ touch "$TREE/build/run/captures/frame-999999.png" "$TREE/build/run/captures/note
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY bash "$TREE/scripts/play.sh" >"$RUN_DIR/game.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || e2e_fail "play.sh without a display ended with status $status"
-[ "$(cat "$RUN_DIR/steps")" = $'setup\nbuild' ] || e2e_fail "play.sh did not run setup, then build"
+[ "$(cat "$RUN_DIR/steps")" = $'setup --play\nbuild --play' ] ||
+    e2e_fail "play.sh did not run setup --play, then build --play (only what playing needs): $(cat "$RUN_DIR/steps")"
 log=$(cat "$RUN_DIR/game.log")
 for expected in "No display found" "$TREE/build/run/captures/" "39 pictures" "bash scripts/play.sh" \
     "./zephyro --replay Data/Demo.replay"; do

@@ -1,5 +1,6 @@
 #include "data_format.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -31,7 +32,17 @@ const char* formatName(DataFormat format)
 
 namespace {
 
-bool readsAs(DataFormat format, const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
+const DataFormat KNOWN_FORMATS[] = {DataFormat::Png, DataFormat::Tmf, DataFormat::Lmf,
+                                    DataFormat::Ani, DataFormat::Mdf, DataFormat::ModIni};
+
+// The formats but PNG carry no signature, so a file is taken for one only when
+// the game's reader accepts it and its counts account for every byte (what
+// the format's writer would write back is exactly as long). When the name
+// gives no format, or another one, the file must also hold something: a
+// triangle, a level cell of a layer, an animation group. `guessing` is that
+// case.
+bool readsAs(DataFormat format, const std::string& path, const std::vector<uint8_t>& bytes, bool guessing,
+             std::string& error)
 {
     switch (format) {
     case DataFormat::Png: {
@@ -45,19 +56,49 @@ bool readsAs(DataFormat format, const std::string& path, const std::vector<uint8
         TmfModel model;
         if (!readTmf(bytes.data(), bytes.size(), path.c_str(), model, error))
             return false;
-        if (bytes.size() == 4 + 32 * model.vertices.size() + 2 * model.indices.size())
-            return true;
-        error = path + ": " + std::to_string(bytes.size()) + " bytes where the counts announce " +
-                std::to_string(4 + 32 * model.vertices.size() + 2 * model.indices.size());
-        return false;
+        const size_t announced = 4 + 32 * model.vertices.size() + 2 * model.indices.size();
+        if (bytes.size() != announced) {
+            error = path + ": " + std::to_string(bytes.size()) + " bytes where the counts announce " +
+                    std::to_string(announced);
+            return false;
+        }
+        if (guessing && model.indices.empty()) {
+            error = path + ": a model of no triangles";
+            return false;
+        }
+        return true;
     }
     case DataFormat::Lmf: {
         LmfLevel level;
-        return readLmf(bytes.data(), bytes.size(), path.c_str(), level, error);
+        if (!readLmf(bytes.data(), bytes.size(), path.c_str(), level, error))
+            return false;
+        const size_t announced = writeLmf(level).size();
+        if (bytes.size() != announced) {
+            error = path + ": " + std::to_string(bytes.size()) + " bytes where the level's counts announce " +
+                    std::to_string(announced);
+            return false;
+        }
+        if (guessing && (level.layerCount == 0 || level.cellsX == 0 || level.cellsZ == 0)) {
+            error = path + ": a level of no cells or no layers";
+            return false;
+        }
+        return true;
     }
     case DataFormat::Ani: {
         AniFile animation;
-        return readAni(bytes.data(), bytes.size(), path.c_str(), animation, error);
+        if (!readAni(bytes.data(), bytes.size(), path.c_str(), animation, error))
+            return false;
+        const size_t announced = writeAni(animation).size();
+        if (bytes.size() != announced) {
+            error = path + ": " + std::to_string(bytes.size()) + " bytes where the animation's counts announce " +
+                    std::to_string(announced);
+            return false;
+        }
+        if (guessing && animation.groups.empty()) {
+            error = path + ": an animation of no groups";
+            return false;
+        }
+        return true;
     }
     case DataFormat::Mdf:
     case DataFormat::ModIni: {
@@ -87,6 +128,14 @@ bool readsAs(DataFormat format, const std::string& path, const std::vector<uint8
     return false;
 }
 
+std::string knownFormatList()
+{
+    std::string list;
+    for (DataFormat format : KNOWN_FORMATS)
+        list += (list.empty() ? "" : ", ") + std::string(formatName(format));
+    return list;
+}
+
 DataFormat formatOfExtension(const std::string& path)
 {
     const std::string extension = extensionOf(path);
@@ -109,17 +158,29 @@ DataFormat formatOfExtension(const std::string& path)
 
 DataFormat detectFormat(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
 {
+    const std::string none = path + ": not a file of any format zephyro-tool knows (" + knownFormatList() + ")";
+    // A download cut short or a disk block never written reads as zeros,
+    // which several readers would take for an empty file of their format.
+    if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte == 0; })) {
+        error = none + (bytes.empty() ? ": it is empty" : ": its " + std::to_string(bytes.size()) + " bytes are all 0");
+        return DataFormat::Unknown;
+    }
     const DataFormat named = formatOfExtension(path);
     std::string namedError;
-    if (named != DataFormat::Unknown && readsAs(named, path, bytes, namedError))
+    if (named != DataFormat::Unknown && readsAs(named, path, bytes, false, namedError))
         return named;
-    const DataFormat order[] = {DataFormat::Png, DataFormat::Tmf, DataFormat::Lmf,
-                                DataFormat::Ani, DataFormat::Mdf, DataFormat::ModIni};
-    for (DataFormat format : order) {
+    for (DataFormat format : KNOWN_FORMATS) {
         std::string ignored;
-        if (format != named && readsAs(format, path, bytes, ignored))
+        if (format != named && readsAs(format, path, bytes, true, ignored))
             return format;
     }
-    error = named != DataFormat::Unknown ? namedError : path + ": unknown format";
+    error = none;
+    if (named != DataFormat::Unknown) {
+        // The fault the extension's reader found, without the name again.
+        const std::string prefix = path + ": ";
+        const std::string fault =
+            namedError.compare(0, prefix.size(), prefix) == 0 ? namedError.substr(prefix.size()) : namedError;
+        error += "; as a " + std::string(formatName(named)) + ": " + fault;
+    }
     return DataFormat::Unknown;
 }

@@ -26,7 +26,8 @@ const char* const HELP =
     "a .tmf's vertex and triangle counts and bounds; a .lmf's grid, origin,\n"
     "layers with their textures and triangles, and empty cells; an .ani's\n"
     "groups, key frames and clips; an .mdf's entries; a PNG's size and\n"
-    "channels; a mod.ini's fields.\n";
+    "channels; a mod.ini's fields. A file of none of these formats (one of\n"
+    "only zero bytes among them) is said to be none, with status 1.\n";
 
 void printModel(const std::string& path, const std::vector<uint8_t>& bytes)
 {

@@ -93,7 +93,8 @@ int runNewMod(const Arguments& arguments)
     std::printf("%s: new mod with mod.ini and an empty Data/\n", shown.c_str());
     std::printf("Next: put replacement files under %s/Data (see zephyro-tool import-model --help and import-level "
                 "--help),\n  check them with: zephyro-tool validate %s\n  and enable the mod: %s=true under [mods] in "
-                "%s/modconfig.ini (the game lists it there, as false, at its next start).\n",
+                "%s/modconfig.ini (the game adds it there, as false, when it next quits; or write the line "
+                "yourself).\n",
                 shown.c_str(), shown.c_str(), name.c_str(), shownMods.c_str());
     return 0;
 }
