@@ -144,7 +144,7 @@ TEST_F(TitleStepping, AnimationMenuAndDebugMenuStepAsTheDrawnFramesDid)
 TEST_F(SceneStepping, TiltAndLookAheadStepAsTheDrawnFramesDid)
 {
     // What the start-up loads, less the textures (which need GL).
-    ASSERT_TRUE(loadStartupList(nullptr)) << dataErrorMessage();
+    ASSERT_TRUE(loadStartupList()) << dataErrorMessage();
     ASSERT_TRUE(loadLevel(START_LEVEL)) << dataErrorMessage();
     // No presenter: the frame only steps.
     runGameFrame();
