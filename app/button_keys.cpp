@@ -26,7 +26,7 @@ void updateButtonKeys()
         bool held = false;
         for (const ControlInput& input : activeControls.inputs[position])
             held = held || isInputHeld(input);
-        buttonKeys[BUTTON_SCANCODES[position]] = held ? 1 : 0;
+        buttonKeys[BUTTON_NAMES[position].scancode] = held ? 1 : 0;
     }
 }
 

@@ -106,7 +106,7 @@ uint16_t heldButtons()
 {
     uint16_t held = 0;
     for (int position = 0; position < BUTTON_COUNT; position++) {
-        if (session.keys[BUTTON_SCANCODES[position]])
+        if (session.keys[BUTTON_NAMES[position].scancode])
             held = static_cast<uint16_t>(held | 1u << position);
     }
     return held;
@@ -229,7 +229,7 @@ void beginFrameStep()
         std::memset(session.keys, 0, sizeof session.keys);
         for (int position = 0; position < BUTTON_COUNT; position++) {
             if (frame.held & 1u << position)
-                session.keys[BUTTON_SCANCODES[position]] = 1;
+                session.keys[BUTTON_NAMES[position].scancode] = 1;
         }
         for (uint8_t press : frame.presses)
             handleGlobalKey(keyOfPress(press));

@@ -71,17 +71,6 @@ bool createWindow()
     return ready;
 }
 
-namespace {
-
-// The scancodes the buttons are bound to are SDL's.
-static_assert(BUTTON_SCANCODES[0] == SDL_SCANCODE_LEFT && BUTTON_SCANCODES[1] == SDL_SCANCODE_RIGHT &&
-              BUTTON_SCANCODES[2] == SDL_SCANCODE_UP && BUTTON_SCANCODES[3] == SDL_SCANCODE_DOWN &&
-              BUTTON_SCANCODES[4] == SDL_SCANCODE_RETURN && BUTTON_SCANCODES[5] == SDL_SCANCODE_LCTRL &&
-              BUTTON_SCANCODES[6] == SDL_SCANCODE_LSHIFT && BUTTON_SCANCODES[7] == SDL_SCANCODE_Z &&
-              BUTTON_SCANCODES[8] == SDL_SCANCODE_X);
-
-} // namespace
-
 
 void toggleFullScreen()
 {

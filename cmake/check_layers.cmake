@@ -16,7 +16,9 @@ endif()
 
 # Which layers each layer may include, its own always allowed. Keep this list
 # and the one in the README's notes for developers the same.
-set(ALLOWED_formats "")
+# The formats read the buttons' table (a replay names the buttons), which
+# itself includes nothing.
+set(ALLOWED_formats "buttons")
 set(ALLOWED_settings "formats")
 set(ALLOWED_buttons "")
 set(ALLOWED_modding "formats;settings")

@@ -25,7 +25,7 @@ std::vector<std::string> describe(const Controls& controls)
 {
     std::vector<std::string> lines;
     for (int position = 0; position < BUTTON_COUNT; position++) {
-        std::string line = std::string(CONTROL_BUTTON_NAMES[position]) + "=";
+        std::string line = std::string(BUTTON_NAMES[position].controlName) + "=";
         for (size_t i = 0; i < controls.inputs[position].size(); i++)
             line += (i ? ", " : "") + inputName(controls.inputs[position][i]);
         lines.push_back(line);
