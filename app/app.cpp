@@ -20,6 +20,7 @@
 #include "render/texture_prefetch.h"
 #include "title/title_screen.h"
 
+int32_t gameMode = MODE_TITLE;
 bool isRunning = false;
 bool isWindowed = true;
 SDL_Window* mainWindow = nullptr;
@@ -90,14 +91,6 @@ void swapWindow()
     noteFramePresented();
 }
 
-void runFrame()
-{
-    if (gameMode == MODE_TITLE)
-        titleFrame();
-    else if (gameMode == MODE_GAME)
-        runGameFrame();
-}
-
 // A replay's keys go in before the mode is chosen: its F2 decides, as the
 // keyboard's would, which frame function runs.
 void stepFrame()
@@ -113,6 +106,18 @@ void stepFrame()
 }
 
 } // namespace
+
+void setGameMode(int32_t mode) { gameMode = mode; }
+
+void runFrame()
+{
+    if (gameMode == MODE_TITLE) {
+        if (titleFrame().startGame)
+            setGameMode(MODE_GAME);
+    } else if (gameMode == MODE_GAME) {
+        runGameFrame();
+    }
+}
 
 void installPlatformHooks()
 {
@@ -160,7 +165,7 @@ int startApplication()
     }
 
     if (skipStartMenu)
-        gameMode = MODE_GAME;
+        setGameMode(MODE_GAME);
     ticksPerFrame = computeTicksPerFrame(SDL_GetPerformanceFrequency(), refreshRate);
     nextFrameTick = SDL_GetPerformanceCounter();
     markStartupPhase("start-up done");
@@ -230,7 +235,7 @@ int runApplication(const Options& options)
 
 void resetAppState()
 {
-    gameMode = MODE_TITLE;
+    setGameMode(MODE_TITLE);
     isRunning = false;
     isWindowed = true;
     mainWindow = nullptr;

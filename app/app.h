@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/buttons.h"
+#include "app/game_mode.h"
 #include "app/sdl.h"
-#include "game/game_mode.h"
 #include "game/level.h"
 #include "modding/data_error.h"
 #include "render/present.h"
@@ -38,6 +38,9 @@ void pumpEvents();
 // Escape, F2 or F4 as the keyboard would give them; other keys do nothing.
 void handleGlobalKey(SDL_Keycode key);
 void toggleFullScreen();
+// One frame of the current mode: the title screen's (whose step may start
+// the game) or the game's; another mode runs nothing.
+void runFrame();
 void shutdownVideo();
 
 // What the layers below leave to the application: the error box for a data

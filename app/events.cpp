@@ -13,7 +13,7 @@ void handleGlobalKey(SDL_Keycode key)
     if (key == SDLK_ESCAPE) {
         isRunning = false;
     } else if (key == SDLK_F2) {
-        gameMode = MODE_TITLE;
+        setGameMode(MODE_TITLE);
         resetTitleScreen();
         loadMenuTextTexture();
     } else if (key == SDLK_F4) {

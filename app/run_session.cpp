@@ -199,7 +199,7 @@ bool startRunSession(uint64_t digest)
         fail(message + "; played anyway (--force)");
     }
     if (session.replaying && replay.start != REPLAY_START_UNSET)
-        gameMode = replay.start == REPLAY_START_GAME ? MODE_GAME : MODE_TITLE;
+        setGameMode(replay.start == REPLAY_START_GAME ? MODE_GAME : MODE_TITLE);
 
     session.record.hasDigest = true;
     session.record.digest = digest;

@@ -259,10 +259,7 @@ TEST_F(Soak, RandomInputAcrossTitleAndGame)
         }
         pumpEvents();
         const int32_t modeBefore = gameMode;
-        if (gameMode == MODE_TITLE)
-            titleFrame();
-        else
-            runGameFrame();
+        runFrame();
         if (modeBefore == MODE_TITLE && gameMode == MODE_GAME)
             ++gameEntries;
 

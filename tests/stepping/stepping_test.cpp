@@ -14,7 +14,6 @@
 #include "game/camera.h"
 #include "game/control.h"
 #include "game/game_frame.h"
-#include "game/game_mode.h"
 #include "game/level.h"
 #include "game/matrix.h"
 #include "game/model.h"
@@ -58,7 +57,6 @@ protected:
         resetTitleState();
         resetButtonLatches();
         resetAnimation();
-        gameMode = MODE_TITLE;
         keyboardState = keys_;
     }
 
@@ -68,7 +66,6 @@ protected:
         resetTitleState();
         resetButtonLatches();
         resetAnimation();
-        gameMode = MODE_TITLE;
         runDir_.reset();
     }
 
