@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/app.h"
 #include "app/button_keys.h"
+#include "app/game_mode.h"
 #include "app/buttons.h"
 #include "app/settings.h"
 #include "app/trace.h"
@@ -31,6 +31,7 @@ struct RunSession {
     Replay record;
     std::vector<uint8_t> pendingPresses;
     std::FILE* trace = nullptr;
+    bool over = false;
     uint64_t frameCount = 0;
     uint64_t presentedCount = 0;
     bool captureFailed = false;
@@ -81,15 +82,6 @@ bool finishPart(const std::string& path)
     return false;
 }
 
-SDL_Keycode keyOfPress(uint8_t press)
-{
-    if (press == REPLAY_PRESS_F2)
-        return SDLK_F2;
-    if (press == REPLAY_PRESS_F4)
-        return SDLK_F4;
-    return SDLK_ESCAPE;
-}
-
 bool replayAtEnd() { return session.runIndex >= session.replay.runs.size(); }
 
 const ReplayFrame& nextReplayFrame()
@@ -128,7 +120,7 @@ void leaveReplay()
 {
     session.replaying = false;
     if (session.options.headless) {
-        isRunning = false;
+        session.over = true;
         return;
     }
     if (!session.recording)
@@ -188,7 +180,7 @@ void chooseVideoDriver()
     unsetenv("WAYLAND_DISPLAY");
 }
 
-bool startRunSession(uint64_t digest)
+bool startRunSession(uint64_t digest, int32_t& mode)
 {
     const Replay& replay = session.replay;
     if (session.replaying && replay.hasDigest && replay.digest != digest) {
@@ -199,11 +191,11 @@ bool startRunSession(uint64_t digest)
         fail(message + "; played anyway (--force)");
     }
     if (session.replaying && replay.start != REPLAY_START_UNSET)
-        setGameMode(replay.start == REPLAY_START_GAME ? MODE_GAME : MODE_TITLE);
+        mode = replay.start == REPLAY_START_GAME ? MODE_GAME : MODE_TITLE;
 
     session.record.hasDigest = true;
     session.record.digest = digest;
-    session.record.start = gameMode == MODE_GAME ? REPLAY_START_GAME : REPLAY_START_TITLE;
+    session.record.start = mode == MODE_GAME ? REPLAY_START_GAME : REPLAY_START_TITLE;
     session.liveKeys = keyboardState;
     if (session.replaying || session.recording)
         keyboardState = session.keys;
@@ -214,15 +206,18 @@ bool startRunSession(uint64_t digest)
 
 bool runSessionActive() { return session.active; }
 
-bool runSessionForcesFrame()
+bool runSessionForcesFrame(bool running)
 {
     if (!session.active)
         return false;
-    return session.options.headless || (session.recording && !isRunning);
+    return session.options.headless || (session.recording && !running);
 }
 
-void beginFrameStep()
+bool runSessionOver() { return session.over; }
+
+PassEvents beginFrameStep()
 {
+    PassEvents presses;
     ReplayFrame frame;
     if (session.replaying) {
         frame = nextReplayFrame();
@@ -232,7 +227,7 @@ void beginFrameStep()
                 session.keys[BUTTON_NAMES[position].scancode] = 1;
         }
         for (uint8_t press : frame.presses)
-            handleGlobalKey(keyOfPress(press));
+            presses.push_back(PassEvent{PassEventKind::GlobalKey, press});
     } else if (session.recording && session.liveKeys) {
         std::memcpy(session.keys, session.liveKeys, sizeof session.keys);
     }
@@ -242,6 +237,7 @@ void beginFrameStep()
         session.pendingPresses.clear();
         recordFrame(frame);
     }
+    return presses;
 }
 
 void endFrameStep(int32_t mode)
@@ -255,33 +251,27 @@ void endFrameStep(int32_t mode)
     if (session.replaying && replayAtEnd())
         leaveReplay();
     if (session.options.frameLimit != 0 && session.frameCount >= session.options.frameLimit)
-        isRunning = false;
+        session.over = true;
 }
 
-bool takeKeyboardKey(SDL_Keycode key)
+PassEvents takeKeyboardEvents(const PassEvents& events)
 {
     if (!session.active)
-        return true;
-    uint8_t press = 0;
-    if (key == SDLK_F2)
-        press = REPLAY_PRESS_F2;
-    else if (key == SDLK_F4)
-        press = REPLAY_PRESS_F4;
-    else if (key == SDLK_ESCAPE)
-        press = REPLAY_PRESS_ESCAPE;
-    else
-        return true;
-    if (session.replaying && press != REPLAY_PRESS_ESCAPE)
-        return false;
-    if (session.recording)
-        session.pendingPresses.push_back(press);
-    return true;
-}
-
-void noteQuit()
-{
-    if (session.active && session.recording)
-        session.pendingPresses.push_back(REPLAY_PRESS_ESCAPE);
+        return events;
+    PassEvents taken;
+    for (const PassEvent& event : events) {
+        if (event.kind == PassEventKind::Quit) {
+            if (session.recording)
+                session.pendingPresses.push_back(REPLAY_PRESS_ESCAPE);
+        } else if (event.kind == PassEventKind::GlobalKey) {
+            if (session.replaying && event.press != REPLAY_PRESS_ESCAPE)
+                continue;
+            if (session.recording)
+                session.pendingPresses.push_back(event.press);
+        }
+        taken.push_back(event);
+    }
+    return taken;
 }
 
 void captureFrame()

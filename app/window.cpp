@@ -56,7 +56,6 @@ bool createWindow()
     SDL_GL_SetSwapInterval(vsync ? 1 : 0);
     if (borderless)
         SDL_SetWindowBordered(mainWindow, false);
-    isRunning = true;
 
     // SDL3's array holds bools, SDL2's Uint8s: one byte each, 0 or 1, read
     // as bytes. The buttons read it through the controls (app/button_keys.h).

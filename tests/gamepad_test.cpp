@@ -1,6 +1,6 @@
 // Gamepads through SDL's virtual joysticks, with the events handled by the
-// game's own pumpEvents: a pad counts together with the keyboard, plugged in
-// or pulled out at any moment.
+// game's own handlePendingEvents: a pad counts together with the keyboard,
+// plugged in or pulled out at any moment.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -53,7 +53,7 @@ protected:
         VirtualPad& pad = pads.back();
         EXPECT_TRUE(plugVirtualPad(pad)) << SDL_GetError();
         const int before = openGamepadCount();
-        pumpEvents();
+        handlePendingEvents();
         EXPECT_EQ(openGamepadCount(), before + 1);
         return pad;
     }
@@ -83,7 +83,7 @@ TEST_F(Gamepads, SouthJumpsOnTheFrameLeftCtrlWould)
                 press(true);
             if (frame == 7)
                 press(false);
-            pumpEvents();
+            handlePendingEvents();
             updatePlayerControl();
             jumps.push_back(player.jumpRequested);
         }
@@ -155,7 +155,7 @@ TEST_F(Gamepads, KeyboardAndPadsHoldingOneButtonGiveOnePress)
     VirtualPad& second = plug();
     Buttons buttons = {};
     const auto pressesOfJump = [&] {
-        pumpEvents();
+        handlePendingEvents();
         readButtonPresses(buttons, 4, 9);
         return buttons.buttonA;
     };
@@ -204,7 +204,7 @@ TEST_F(Gamepads, PadPulledOutMidHoldReleasesWhatItHeld)
     EXPECT_EQ(after.buttonB, 1);
     EXPECT_EQ(after.buttonC, 1);
     readButtonPresses(buttons, 4, 9);
-    pumpEvents();
+    handlePendingEvents();
     EXPECT_EQ(openGamepadCount(), 1);
 
     // Plugged in again, its press is a fresh one.
@@ -213,7 +213,7 @@ TEST_F(Gamepads, PadPulledOutMidHoldReleasesWhatItHeld)
     readButtonPresses(buttons, 4, 9);
     EXPECT_EQ(buttons.buttonA, 1);
     unplugVirtualPad(other);
-    pumpEvents();
+    handlePendingEvents();
     EXPECT_EQ(openGamepadCount(), 1);
     EXPECT_EQ(held().buttonA, 1);
     EXPECT_EQ(held().buttonB, 0);
