@@ -227,7 +227,7 @@ void runMainLoop()
 
 void stopApplication(bool writeFiles)
 {
-    keyboardState = nullptr;
+    connectButtonKeys(false);
     setButtonPump(nullptr);
     shutdownVideo();
     if (!writeFiles)
@@ -287,7 +287,7 @@ void resetAppState()
     glContext = nullptr;
     windowWidth = 0;
     windowHeight = 0;
-    keyboardState = nullptr;
+    connectButtonKeys(false);
     setButtonPump(nullptr);
     setPresentHook(nullptr);
     ticksPerFrame = 0;

@@ -37,10 +37,6 @@ struct RunSession {
     bool captureFailed = false;
     bool settingsExisted = false;
     bool captureDirExisted = false;
-    // The frame steps read this array while a replay plays or a run is
-    // recorded: it holds the keys of the frame, fixed for the whole step.
-    KeyState keys[KEY_STATE_COUNT] = {};
-    const KeyState* liveKeys = nullptr;
 };
 
 RunSession session;
@@ -94,16 +90,6 @@ const ReplayFrame& nextReplayFrame()
     return run.frame;
 }
 
-uint16_t heldButtons()
-{
-    uint16_t held = 0;
-    for (int position = 0; position < BUTTON_COUNT; position++) {
-        if (session.keys[BUTTON_NAMES[position].scancode])
-            held = static_cast<uint16_t>(held | 1u << position);
-    }
-    return held;
-}
-
 void recordFrame(const ReplayFrame& frame)
 {
     std::vector<ReplayRun>& runs = session.record.runs;
@@ -123,8 +109,7 @@ void leaveReplay()
         session.over = true;
         return;
     }
-    if (!session.recording)
-        keyboardState = session.liveKeys;
+    useKeySource(session.recording ? KeySource::Recording : KeySource::Live);
 }
 
 } // namespace
@@ -196,9 +181,10 @@ bool startRunSession(uint64_t digest, int32_t& mode)
     session.record.hasDigest = true;
     session.record.digest = digest;
     session.record.start = mode == MODE_GAME ? REPLAY_START_GAME : REPLAY_START_TITLE;
-    session.liveKeys = keyboardState;
-    if (session.replaying || session.recording)
-        keyboardState = session.keys;
+    if (session.replaying)
+        useKeySource(KeySource::Replay);
+    else if (session.recording)
+        useKeySource(KeySource::Recording);
     if (session.replaying && replayAtEnd())
         leaveReplay();
     return true;
@@ -221,18 +207,12 @@ PassEvents beginFrameStep()
     ReplayFrame frame;
     if (session.replaying) {
         frame = nextReplayFrame();
-        std::memset(session.keys, 0, sizeof session.keys);
-        for (int position = 0; position < BUTTON_COUNT; position++) {
-            if (frame.held & 1u << position)
-                session.keys[BUTTON_NAMES[position].scancode] = 1;
-        }
         for (uint8_t press : frame.presses)
             presses.push_back(PassEvent{PassEventKind::GlobalKey, press});
-    } else if (session.recording && session.liveKeys) {
-        std::memcpy(session.keys, session.liveKeys, sizeof session.keys);
     }
+    const uint16_t held = beginStepKeys(frame.held);
     if (session.recording) {
-        frame.held = heldButtons();
+        frame.held = held;
         frame.presses.insert(frame.presses.end(), session.pendingPresses.begin(), session.pendingPresses.end());
         session.pendingPresses.clear();
         recordFrame(frame);
@@ -335,8 +315,8 @@ void finishRunSession(bool started)
             removePart(session.options.recordPath);
         }
     }
-    if (session.active && session.liveKeys && keyboardState == session.keys)
-        keyboardState = session.liveKeys;
+    if (session.active)
+        useKeySource(KeySource::Live);
     session = RunSession{};
 }
 

@@ -64,7 +64,7 @@ bool createWindow()
     if (!physicalKeys)
         return false;
     updateButtonKeys();
-    keyboardState = buttonKeys;
+    connectButtonKeys(true);
     const bool ready = initGraphics();
     markStartupPhase("OpenGL state");
     return ready;
