@@ -287,7 +287,11 @@ void resetAppState()
     glContext = nullptr;
     windowWidth = 0;
     windowHeight = 0;
-    connectButtonKeys(false);
+    // The frame's keys, the controls and the run session are the
+    // application's too.
+    resetButtonKeys();
+    useDefaultControls();
+    resetRunSession();
     setButtonPump(nullptr);
     setPresentHook(nullptr);
     ticksPerFrame = 0;

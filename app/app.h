@@ -75,5 +75,6 @@ void runMainLoop();
 // settings.ini and modconfig.ini (a refused replay writes neither).
 void stopApplication(bool writeFiles);
 
-// Puts every global of this module back to its start value (tests).
+// Puts every global of the application back to its start value: the spine's
+// own, the frame's keys, the controls and the run session (tests).
 void resetAppState();

@@ -22,7 +22,7 @@ protected:
     {
         // No window: SDL ignores pad presses while another window has the
         // focus, and none would have it here.
-        resetPlayState();
+        resetForPlay();
         resetAppState();
         useDefaultControls();
         resetButtonKeys();
@@ -43,7 +43,7 @@ protected:
         keyboardState = nullptr;
         resetButtonKeys();
         useDefaultControls();
-        resetPlayState();
+        resetForPlay();
     }
 
     // Plugs a pad in; the game opens it when it handles SDL's event.
@@ -76,7 +76,7 @@ TEST_F(Gamepads, SouthJumpsOnTheFrameLeftCtrlWould)
     // Ten frames as the loop runs them (events, then the control step), the
     // press going down before frame 3 and up before frame 7.
     const auto jumpFrames = [&](auto press) {
-        resetPlayState();
+        resetForPlay();
         std::vector<int> jumps;
         for (int frame = 0; frame < 10; frame++) {
             if (frame == 3)

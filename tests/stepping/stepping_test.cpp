@@ -14,6 +14,7 @@
 #include "game/camera.h"
 #include "game/control.h"
 #include "game/game_frame.h"
+#include "game/game_state.h"
 #include "game/level.h"
 #include "game/matrix.h"
 #include "game/model.h"
@@ -56,7 +57,7 @@ protected:
         runDir_ = std::make_unique<ScopedWorkingDirectory>(ZEPHYRO_RUN_DIR);
         resetTitleState();
         resetButtonLatches();
-        resetAnimation();
+        resetGameState();
         keyboardState = keys_;
     }
 
@@ -65,7 +66,7 @@ protected:
         keyboardState = nullptr;
         resetTitleState();
         resetButtonLatches();
-        resetAnimation();
+        resetGameState();
         runDir_.reset();
     }
 
@@ -85,32 +86,18 @@ protected:
     void SetUp() override
     {
         runDir_ = std::make_unique<ScopedWorkingDirectory>(ZEPHYRO_RUN_DIR);
-        resetAll();
+        resetPlayState();
+        resetButtonLatches();
         keyboardState = keys_;
     }
 
     void TearDown() override
     {
         keyboardState = nullptr;
-        resetAll();
-        resetLevel();
-        resetModels();
+        resetGameState();
+        resetButtonLatches();
         clearDataError();
         runDir_.reset();
-    }
-
-    static void resetAll()
-    {
-        resetMatrixState();
-        resetButtonLatches();
-        resetProbes();
-        resetPlayer();
-        resetCamera();
-        resetObjects();
-        resetControl();
-        resetAnimation();
-        resetGameFrame();
-        resetSceneView();
     }
 
     KeyState keys_[512] = {};
@@ -158,4 +145,45 @@ TEST_F(SceneStepping, TiltAndLookAheadStepAsTheDrawnFramesDid)
     });
     EXPECT_NE(shownTiltZ, 0.0f) << "the run should have leant the character into the slope";
     expectSameSteps(lines, "scene_steps.txt");
+}
+
+// Each CTest entry is a process of its own, so the first play here is a fresh
+// process's. After the layers' resets the same title menus, start-up loads
+// and level run must step the same, line for line: a global that a reset
+// misses carries the first play into the second.
+TEST(LayerResets, SteppingAfterTheResetsMatchesAFreshProcess)
+{
+    const ScopedWorkingDirectory runDir(ZEPHYRO_RUN_DIR);
+    KeyState keys[512] = {};
+    const auto play = [&keys] {
+        std::vector<std::string> lines;
+        keyboardState = keys;
+        runScript(titleMenuScript(), keys, [] { stepTitle(); }, [&] { lines.push_back(titleStepLine()); });
+        EXPECT_TRUE(loadStartupList()) << dataErrorMessage();
+        EXPECT_TRUE(loadLevel(START_LEVEL)) << dataErrorMessage();
+        runGameFrame();
+        runScript(sceneScript(), keys, [] { runGameFrame(); }, [&] {
+            lines.push_back(sceneStepLine(shownTiltX, shownTiltZ, tiltFromX, tiltFromZ, tiltStepX, tiltStepZ,
+                                          lookAheadX, lookAheadZ) +
+                            " " + std::to_string(player.x) + " " + std::to_string(player.z) + " " +
+                            std::to_string(camera.x) + " " + std::to_string(camera.z));
+        });
+        keyboardState = nullptr;
+        return lines;
+    };
+    const std::vector<std::string> fresh = play();
+    ASSERT_GT(fresh.size(), 100u);
+
+    resetTitleState();
+    resetButtonLatches();
+    resetGameState();
+    clearDataError();
+    const std::vector<std::string> again = play();
+    ASSERT_EQ(again.size(), fresh.size());
+    for (size_t frame = 0; frame < fresh.size(); ++frame)
+        ASSERT_EQ(again[frame], fresh[frame]) << "first difference at step " << frame + 1;
+
+    resetTitleState();
+    resetButtonLatches();
+    resetGameState();
 }
