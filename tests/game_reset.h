@@ -5,15 +5,15 @@
 
 #include "app/buttons.h"
 #include "game/game_state.h"
-#include "modding/data_error.h"
-#include "render/scene.h"
+#include "modding/modding_state.h"
+#include "render/render_state.h"
 #include "title/title_screen.h"
 
 inline void resetWholeGame()
 {
     resetGameState();
     resetButtonLatches();
-    resetScene();
+    resetRenderState();
     resetTitleState();
-    clearDataError();
+    resetModdingState();
 }

@@ -24,6 +24,7 @@
 #include "game/scene_view.h"
 #include "game/startup_list.h"
 #include "modding/data_error.h"
+#include "modding/modding_state.h"
 #include "tests/step_scripts.h"
 #include "tests/temp_data_dir.h"
 #include "title/title_screen.h"
@@ -177,7 +178,7 @@ TEST(LayerResets, SteppingAfterTheResetsMatchesAFreshProcess)
     resetTitleState();
     resetButtonLatches();
     resetGameState();
-    clearDataError();
+    resetModdingState();
     const std::vector<std::string> again = play();
     ASSERT_EQ(again.size(), fresh.size());
     for (size_t frame = 0; frame < fresh.size(); ++frame)
