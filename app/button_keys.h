@@ -1,6 +1,6 @@
-// This frame's key states, the one array the nine buttons read: keyboardState
-// points at buttonKeys from the window's creation to shutdown and never
-// elsewhere. The entry of each button's own key is filled from one source at
+// This frame's key states, the one array the nine buttons read: in the game,
+// keyboardState points at buttonKeys from the window's creation to shutdown
+// and never elsewhere (tests may point it at arrays of their own). The entry of each button's own key is filled from one source at
 // a time (KeySource): the inputs that hold the button (activeControls: the
 // keyboard's keys in physicalKeys and the gamepads), or a replay's frame.
 // With the default controls and no pad the live entries are the keyboard's

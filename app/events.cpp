@@ -42,7 +42,8 @@ PassEvents pumpEvents()
             handleGamepadEvent(event);
         }
     }
-    // The key states a recording copies before the frame step are current.
+    // The live key states follow what the drain saw; a replayed or recorded
+    // step keeps the keys it began with.
     updateButtonKeys();
     return events;
 }

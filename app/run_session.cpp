@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "app/button_keys.h"
-#include "app/game_mode.h"
 #include "app/buttons.h"
+#include "app/game_mode.h"
 #include "app/settings.h"
 #include "app/trace.h"
 #include "assets/file_bytes.h"
