@@ -4,17 +4,20 @@
 
 #include "app/button_keys.h"
 #include "app/controls.h"
+#include "app/events.h"
 #include "app/frame_pacing.h"
 #include "app/gamepads.h"
 #include "app/options.h"
 #include "app/run_session.h"
 #include "app/settings.h"
 #include "app/startup_timing.h"
+#include "assets/replay_file.h"
 #include "game/game_frame.h"
 #include "game/level.h"
 #include "game/model.h"
 #include "modding/data_digest.h"
 #include "modding/mods.h"
+#include "render/gl_state.h"
 #include "render/scene.h"
 #include "render/texture.h"
 #include "render/texture_prefetch.h"
@@ -92,12 +95,33 @@ void swapWindow()
     noteFramePresented();
 }
 
-void runFrame()
+// Escape, F2 or F4, from the keyboard or a replay.
+void applyGlobalKey(uint8_t press)
 {
-    if (gameMode == MODE_TITLE)
-        titleFrame();
-    else if (gameMode == MODE_GAME)
-        runGameFrame();
+    if (press == REPLAY_PRESS_ESCAPE) {
+        setRunning(false);
+    } else if (press == REPLAY_PRESS_F2) {
+        setGameMode(MODE_TITLE);
+        resetTitleScreen();
+        loadMenuTextTexture();
+    } else if (press == REPLAY_PRESS_F4) {
+        toggleFullScreen();
+        if (gameMode == MODE_TITLE)
+            loadMenuTextTexture();
+    }
+}
+
+// In the order they came: F2 then F4 reloads the font, F4 then F2 too.
+void applyPassEvents(const PassEvents& events)
+{
+    for (const PassEvent& event : events) {
+        if (event.kind == PassEventKind::Quit)
+            setRunning(false);
+        else if (event.kind == PassEventKind::PixelSize)
+            setViewport(event.width, event.height);
+        else
+            applyGlobalKey(event.press);
+    }
 }
 
 // A replay's keys go in before the mode is chosen: its F2 decides, as the
@@ -108,13 +132,35 @@ void stepFrame()
         runFrame();
         return;
     }
-    beginFrameStep();
+    applyPassEvents(beginFrameStep());
     const int32_t mode = gameMode;
     runFrame();
     endFrameStep(mode);
+    if (runSessionOver())
+        setRunning(false);
 }
 
 } // namespace
+
+void runFrame()
+{
+    if (gameMode == MODE_TITLE) {
+        if (titleFrame().startGame)
+            setGameMode(MODE_GAME);
+    } else if (gameMode == MODE_GAME) {
+        runGameFrame();
+    }
+}
+
+void setRunning(bool running) { isRunning = running; }
+
+void handlePendingEvents()
+{
+    // What applying a drain's events sets off (a full-screen switch resizes
+    // the window) is drained and applied in the same pass, as SDL queues it.
+    for (PassEvents events = pumpEvents(); !events.empty(); events = pumpEvents())
+        applyPassEvents(takeKeyboardEvents(events));
+}
 
 void installPlatformHooks()
 {
@@ -151,20 +197,19 @@ int startApplication()
         // Without a context the loaders' GL calls would have nothing to act
         // on, so they are skipped; shutdown still writes the settings.
         std::fprintf(stderr, "Could not create the window or its OpenGL context: %s\n", SDL_GetError());
-        isRunning = false;
         return EXIT_WINDOW_FAILED;
     }
     const bool loaded = loadStartupData();
     stopTexturePrefetch();
-    if (!loaded) {
-        isRunning = false;
+    if (!loaded)
         return EXIT_DATA_ERROR;
-    }
 
     if (skipStartMenu)
-        gameMode = MODE_GAME;
+        setGameMode(MODE_GAME);
     ticksPerFrame = computeTicksPerFrame(SDL_GetPerformanceFrequency(), refreshRate);
     nextFrameTick = SDL_GetPerformanceCounter();
+    // The loop runs only once the window and all of its data are there.
+    setRunning(true);
     markStartupPhase("start-up done");
     return EXIT_NORMAL;
 }
@@ -175,18 +220,20 @@ void runMainLoop()
     // runs when the counter has passed its time. The pass that ends the loop
     // still runs its frame if one is due.
     while (isRunning) {
-        pumpEvents();
+        handlePendingEvents();
         const bool due = takeFrameIfDue(SDL_GetPerformanceCounter(), nextFrameTick, ticksPerFrame);
-        if (due || runSessionForcesFrame())
+        if (due || runSessionForcesFrame(isRunning))
             stepFrame();
     }
 }
 
-void stopApplication()
+void stopApplication(bool writeFiles)
 {
-    keyboardState = nullptr;
+    connectButtonKeys(false);
     setButtonPump(nullptr);
     shutdownVideo();
+    if (!writeFiles)
+        return;
     // Written after SDL is gone, so they are saved even when video failed.
     saveSettings();
     saveModConfig();
@@ -198,7 +245,7 @@ int runApplication()
     if (status == EXIT_SDL_FAILED)
         return status;
     runMainLoop();
-    stopApplication();
+    stopApplication(true);
     return status;
 }
 
@@ -214,32 +261,39 @@ int runApplication(const Options& options)
         finishRunSession(false);
         return status;
     }
-    if (status == EXIT_NORMAL && !startRunSession(digest)) {
+    int32_t firstMode = gameMode;
+    if (status == EXIT_NORMAL && !startRunSession(digest, firstMode)) {
         // A refused replay writes nothing, settings and mod configuration
         // included, like any other unusable command line.
-        isRunning = false;
-        keyboardState = nullptr;
-        shutdownVideo();
+        setRunning(false);
+        stopApplication(false);
         discardRunStart();
         finishRunSession(false);
         return EXIT_USAGE;
     }
+    setGameMode(firstMode);
+    if (runSessionOver())
+        setRunning(false);
     runMainLoop();
-    stopApplication();
+    stopApplication(true);
     finishRunSession(status == EXIT_NORMAL);
     return status;
 }
 
 void resetAppState()
 {
-    gameMode = MODE_TITLE;
-    isRunning = false;
+    setGameMode(MODE_TITLE);
+    setRunning(false);
     isWindowed = true;
     mainWindow = nullptr;
     glContext = nullptr;
     windowWidth = 0;
     windowHeight = 0;
-    keyboardState = nullptr;
+    // The frame's keys, the controls and the run session are the
+    // application's too.
+    resetButtonKeys();
+    useDefaultControls();
+    resetRunSession();
     setButtonPump(nullptr);
     setPresentHook(nullptr);
     ticksPerFrame = 0;

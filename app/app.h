@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/buttons.h"
+#include "app/game_mode.h"
 #include "app/sdl.h"
-#include "game/game_mode.h"
 #include "game/level.h"
 #include "modding/data_error.h"
 #include "render/present.h"
@@ -21,6 +21,7 @@ constexpr const char* WINDOW_TITLE = "Zephyro 3D: A Dravik Test";
 constexpr const char* INIT_ERROR_TITLE = "SDL Initialization Error";
 constexpr const char* DATA_ERROR_TITLE = "Zephyro 3D Data Error";
 
+// The loop goes on while true; written only through setRunning.
 extern bool isRunning;
 extern bool isWindowed;
 extern SDL_Window* mainWindow;
@@ -34,10 +35,15 @@ extern uint64_t nextFrameTick;
 // in 32 bits (settings.ini may hold any scale and width).
 bool computeWindowSize();
 bool createWindow();
-void pumpEvents();
-// Escape, F2 or F4 as the keyboard would give them; other keys do nothing.
-void handleGlobalKey(SDL_Keycode key);
+void setRunning(bool running);
+// The first step of each pass of the loop: drains SDL's events, lets the run
+// session record or drop them, and applies them (quit, the global keys,
+// pixel-size changes).
+void handlePendingEvents();
 void toggleFullScreen();
+// One frame of the current mode: the title screen's (whose step may start
+// the game) or the game's; another mode runs nothing.
+void runFrame();
 void shutdownVideo();
 
 // What the layers below leave to the application: the error box for a data
@@ -65,7 +71,10 @@ int runApplication(const Options& options);
 // as a running window with its data.
 int startApplication();
 void runMainLoop();
-void stopApplication();
+// Drops the keyboard and shuts video down; `writeFiles` then saves
+// settings.ini and modconfig.ini (a refused replay writes neither).
+void stopApplication(bool writeFiles);
 
-// Puts every global of this module back to its start value (tests).
+// Puts every global of the application back to its start value: the spine's
+// own, the frame's keys, the controls and the run session (tests).
 void resetAppState();

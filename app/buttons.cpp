@@ -16,14 +16,7 @@ void pump()
 // again through another until the key has been released.
 uint8_t pressLatch[BUTTON_COUNT] = {};
 
-int32_t& fieldAt(Buttons& buttons, int position)
-{
-    int32_t* const fields[BUTTON_COUNT] = {
-        &buttons.left, &buttons.right, &buttons.up, &buttons.down, &buttons.start,
-        &buttons.buttonA, &buttons.buttonB, &buttons.buttonC, &buttons.buttonD,
-    };
-    return *fields[position];
-}
+int32_t& fieldAt(Buttons& buttons, int position) { return buttons.*BUTTON_NAMES[position].field; }
 
 } // namespace
 
@@ -33,7 +26,7 @@ void readButtons(Buttons& buttons)
     if (!keyboardState)
         return;
     for (int position = 0; position < BUTTON_COUNT; position++)
-        fieldAt(buttons, position) = keyboardState[BUTTON_SCANCODES[position]] ? 1 : 0;
+        fieldAt(buttons, position) = keyboardState[BUTTON_NAMES[position].scancode] ? 1 : 0;
 }
 
 void readButtonPresses(Buttons& buttons, uint8_t first, uint8_t end)
@@ -46,7 +39,7 @@ void readButtonPresses(Buttons& buttons, uint8_t first, uint8_t end)
         end = BUTTON_COUNT;
     for (int position = first; position < end; position++) {
         int32_t& field = fieldAt(buttons, position);
-        if (!keyboardState[BUTTON_SCANCODES[position]]) {
+        if (!keyboardState[BUTTON_NAMES[position].scancode]) {
             field = 0;
             pressLatch[position] = 0;
         } else if (pressLatch[position]) {

@@ -32,10 +32,30 @@ struct Buttons {
 
 constexpr uint8_t BUTTON_COUNT = 9;
 
-// The keys of the nine positions, by scancode (physical position, so the
-// keyboard layout does not move them): Left, Right, Up, Down, Return,
-// Left Ctrl, Left Shift, Z, X.
-constexpr uint16_t BUTTON_SCANCODES[BUTTON_COUNT] = {80, 79, 82, 81, 40, 224, 225, 29, 27};
+// Everything that names a button, once: its field, its key, its name in
+// controls.ini and its word in a replay file's frame lines.
+struct ButtonName {
+    int32_t Buttons::*field;
+    // The default key, by SDL's scancode (physical position, so the keyboard
+    // layout does not move it).
+    uint16_t scancode;
+    const char* controlName;
+    const char* replayName;
+};
+
+// In the record's order: position p is entry p, and bit p of a replay
+// frame's held buttons.
+constexpr ButtonName BUTTON_NAMES[BUTTON_COUNT] = {
+    {&Buttons::left, 80, "Left", "Left"},
+    {&Buttons::right, 79, "Right", "Right"},
+    {&Buttons::up, 82, "Up", "Up"},
+    {&Buttons::down, 81, "Down", "Down"},
+    {&Buttons::start, 40, "Start", "Return"},
+    {&Buttons::buttonA, 224, "Jump", "LCtrl"},
+    {&Buttons::buttonB, 225, "FreeFly", "LShift"},
+    {&Buttons::buttonC, 29, "CameraLeft", "Z"},
+    {&Buttons::buttonD, 27, "CameraRight", "X"},
+};
 
 // Level-sampled: a button is 1 while its key is held.
 void readButtons(Buttons& buttons);

@@ -6,10 +6,6 @@
 #include "app/sdl.h"
 #include "assets/file_bytes.h"
 
-const char* const CONTROL_BUTTON_NAMES[BUTTON_COUNT] = {
-    "Left", "Right", "Up", "Down", "Start", "Jump", "FreeFly", "CameraLeft", "CameraRight",
-};
-
 Controls activeControls = defaultControls();
 
 namespace {
@@ -155,7 +151,7 @@ std::string quotedList(const std::vector<std::string>& names)
 int findButton(const std::string& name)
 {
     for (int position = 0; position < BUTTON_COUNT; position++) {
-        if (sameText(name, CONTROL_BUTTON_NAMES[position]))
+        if (sameText(name, BUTTON_NAMES[position].controlName))
             return position;
     }
     return -1;
@@ -164,8 +160,8 @@ int findButton(const std::string& name)
 std::string buttonNameList()
 {
     std::string list;
-    for (const char* name : CONTROL_BUTTON_NAMES)
-        list += (list.empty() ? "" : ", ") + std::string(name);
+    for (const ButtonName& button : BUTTON_NAMES)
+        list += (list.empty() ? "" : ", ") + std::string(button.controlName);
     return list;
 }
 
@@ -183,7 +179,7 @@ std::string parseLine(const std::string& line, int lineNumber, Controls& control
     const int position = findButton(buttonName);
     if (position < 0)
         return "unknown button \"" + buttonName + "\" (the buttons are " + buttonNameList() + "); it is ignored";
-    const std::string button = CONTROL_BUTTON_NAMES[position];
+    const std::string button = BUTTON_NAMES[position].controlName;
     // As in the other INI files, the first line of a name counts.
     if (firstLineOf[position] != 0)
         return button + " is already set on line " + std::to_string(firstLineOf[position]) +
@@ -244,7 +240,7 @@ Controls defaultControls()
 {
     Controls controls;
     for (int position = 0; position < BUTTON_COUNT; position++) {
-        controls.inputs[position].push_back({InputKind::Key, BUTTON_SCANCODES[position], 0});
+        controls.inputs[position].push_back({InputKind::Key, BUTTON_NAMES[position].scancode, 0});
         for (const char* pad : DEFAULT_PAD_INPUTS[position]) {
             if (pad)
                 controls.inputs[position].push_back(padInput(pad));
@@ -315,7 +311,7 @@ std::string defaultControlsText()
     const Controls controls = defaultControls();
     for (int position = 0; position < BUTTON_COUNT; position++) {
         text += std::string("\n# ") + BUTTON_USES[position] + "\n";
-        text += std::string(CONTROL_BUTTON_NAMES[position]) + "=" + inputList(controls.inputs[position]) + "\n";
+        text += std::string(BUTTON_NAMES[position].controlName) + "=" + inputList(controls.inputs[position]) + "\n";
     }
     return text;
 }

@@ -38,9 +38,6 @@ struct Controls {
     std::vector<ControlInput> inputs[BUTTON_COUNT];
 };
 
-// The buttons' names in controls.ini, in the Buttons record's order.
-extern const char* const CONTROL_BUTTON_NAMES[BUTTON_COUNT];
-
 Controls defaultControls();
 
 // Reads the text of a controls file over `controls`. A line it cannot use

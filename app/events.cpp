@@ -1,48 +1,49 @@
-#include "app/app.h"
+#include "app/events.h"
+
 #include "app/button_keys.h"
 #include "app/gamepads.h"
-#include "app/run_session.h"
-#include "render/texture.h"
-#include "render/gl_state.h"
-#include "title/title_screen.h"
+#include "app/sdl.h"
+#include "assets/replay_file.h"
 
-void handleGlobalKey(SDL_Keycode key)
+namespace {
+
+bool globalPressOf(SDL_Keycode key, uint8_t& press)
 {
-    // Matched on the key code and repeats act like fresh presses, so holding
-    // F4 keeps toggling.
-    if (key == SDLK_ESCAPE) {
-        isRunning = false;
-    } else if (key == SDLK_F2) {
-        gameMode = MODE_TITLE;
-        resetTitleScreen();
-        loadMenuTextTexture();
-    } else if (key == SDLK_F4) {
-        toggleFullScreen();
-        if (gameMode == MODE_TITLE)
-            loadMenuTextTexture();
-    }
+    if (key == SDLK_ESCAPE)
+        press = REPLAY_PRESS_ESCAPE;
+    else if (key == SDLK_F2)
+        press = REPLAY_PRESS_F2;
+    else if (key == SDLK_F4)
+        press = REPLAY_PRESS_F4;
+    else
+        return false;
+    return true;
 }
 
-void pumpEvents()
+} // namespace
+
+PassEvents pumpEvents()
 {
+    PassEvents events;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_EVENT_QUIT) {
-            noteQuit();
-            isRunning = false;
+            events.push_back(PassEvent{PassEventKind::Quit});
         } else if (isPixelSizeEvent(event)) {
             int width = 0;
             int height = 0;
             readPixelSizeEvent(event, &width, &height);
-            setViewport(width, height);
+            events.push_back(PassEvent{PassEventKind::PixelSize, 0, width, height});
         } else if (event.type == SDL_EVENT_KEY_DOWN) {
-            const SDL_Keycode key = keyCodeOf(event);
-            if (takeKeyboardKey(key))
-                handleGlobalKey(key);
+            uint8_t press = 0;
+            if (globalPressOf(keyCodeOf(event), press))
+                events.push_back(PassEvent{PassEventKind::GlobalKey, press});
         } else {
             handleGamepadEvent(event);
         }
     }
-    // The key states a recording copies before the frame step are current.
+    // The live key states follow what the drain saw; a replayed or recorded
+    // step keeps the keys it began with.
     updateButtonKeys();
+    return events;
 }

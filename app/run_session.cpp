@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/app.h"
 #include "app/button_keys.h"
 #include "app/buttons.h"
+#include "app/game_mode.h"
 #include "app/settings.h"
 #include "app/trace.h"
 #include "assets/file_bytes.h"
@@ -31,15 +31,12 @@ struct RunSession {
     Replay record;
     std::vector<uint8_t> pendingPresses;
     std::FILE* trace = nullptr;
+    bool over = false;
     uint64_t frameCount = 0;
     uint64_t presentedCount = 0;
     bool captureFailed = false;
     bool settingsExisted = false;
     bool captureDirExisted = false;
-    // The frame steps read this array while a replay plays or a run is
-    // recorded: it holds the keys of the frame, fixed for the whole step.
-    KeyState keys[KEY_STATE_COUNT] = {};
-    const KeyState* liveKeys = nullptr;
 };
 
 RunSession session;
@@ -81,15 +78,6 @@ bool finishPart(const std::string& path)
     return false;
 }
 
-SDL_Keycode keyOfPress(uint8_t press)
-{
-    if (press == REPLAY_PRESS_F2)
-        return SDLK_F2;
-    if (press == REPLAY_PRESS_F4)
-        return SDLK_F4;
-    return SDLK_ESCAPE;
-}
-
 bool replayAtEnd() { return session.runIndex >= session.replay.runs.size(); }
 
 const ReplayFrame& nextReplayFrame()
@@ -100,16 +88,6 @@ const ReplayFrame& nextReplayFrame()
         session.runOffset = 0;
     }
     return run.frame;
-}
-
-uint16_t heldButtons()
-{
-    uint16_t held = 0;
-    for (int position = 0; position < BUTTON_COUNT; position++) {
-        if (session.keys[BUTTON_SCANCODES[position]])
-            held = static_cast<uint16_t>(held | 1u << position);
-    }
-    return held;
 }
 
 void recordFrame(const ReplayFrame& frame)
@@ -128,11 +106,10 @@ void leaveReplay()
 {
     session.replaying = false;
     if (session.options.headless) {
-        isRunning = false;
+        session.over = true;
         return;
     }
-    if (!session.recording)
-        keyboardState = session.liveKeys;
+    useKeySource(session.recording ? KeySource::Recording : KeySource::Live);
 }
 
 } // namespace
@@ -188,7 +165,7 @@ void chooseVideoDriver()
     unsetenv("WAYLAND_DISPLAY");
 }
 
-bool startRunSession(uint64_t digest)
+bool startRunSession(uint64_t digest, int32_t& mode)
 {
     const Replay& replay = session.replay;
     if (session.replaying && replay.hasDigest && replay.digest != digest) {
@@ -199,14 +176,15 @@ bool startRunSession(uint64_t digest)
         fail(message + "; played anyway (--force)");
     }
     if (session.replaying && replay.start != REPLAY_START_UNSET)
-        gameMode = replay.start == REPLAY_START_GAME ? MODE_GAME : MODE_TITLE;
+        mode = replay.start == REPLAY_START_GAME ? MODE_GAME : MODE_TITLE;
 
     session.record.hasDigest = true;
     session.record.digest = digest;
-    session.record.start = gameMode == MODE_GAME ? REPLAY_START_GAME : REPLAY_START_TITLE;
-    session.liveKeys = keyboardState;
-    if (session.replaying || session.recording)
-        keyboardState = session.keys;
+    session.record.start = mode == MODE_GAME ? REPLAY_START_GAME : REPLAY_START_TITLE;
+    if (session.replaying)
+        useKeySource(KeySource::Replay);
+    else if (session.recording)
+        useKeySource(KeySource::Recording);
     if (session.replaying && replayAtEnd())
         leaveReplay();
     return true;
@@ -216,34 +194,32 @@ bool runSessionActive() { return session.active; }
 
 bool runSessionHeadless() { return session.active && session.options.headless; }
 
-bool runSessionForcesFrame()
+bool runSessionForcesFrame(bool running)
 {
     if (!session.active)
         return false;
-    return session.options.headless || (session.recording && !isRunning);
+    return session.options.headless || (session.recording && !running);
 }
 
-void beginFrameStep()
+bool runSessionOver() { return session.over; }
+
+PassEvents beginFrameStep()
 {
+    PassEvents presses;
     ReplayFrame frame;
     if (session.replaying) {
         frame = nextReplayFrame();
-        std::memset(session.keys, 0, sizeof session.keys);
-        for (int position = 0; position < BUTTON_COUNT; position++) {
-            if (frame.held & 1u << position)
-                session.keys[BUTTON_SCANCODES[position]] = 1;
-        }
         for (uint8_t press : frame.presses)
-            handleGlobalKey(keyOfPress(press));
-    } else if (session.recording && session.liveKeys) {
-        std::memcpy(session.keys, session.liveKeys, sizeof session.keys);
+            presses.push_back(PassEvent{PassEventKind::GlobalKey, press});
     }
+    const uint16_t held = beginStepKeys(frame.held);
     if (session.recording) {
-        frame.held = heldButtons();
+        frame.held = held;
         frame.presses.insert(frame.presses.end(), session.pendingPresses.begin(), session.pendingPresses.end());
         session.pendingPresses.clear();
         recordFrame(frame);
     }
+    return presses;
 }
 
 void endFrameStep(int32_t mode)
@@ -257,33 +233,27 @@ void endFrameStep(int32_t mode)
     if (session.replaying && replayAtEnd())
         leaveReplay();
     if (session.options.frameLimit != 0 && session.frameCount >= session.options.frameLimit)
-        isRunning = false;
+        session.over = true;
 }
 
-bool takeKeyboardKey(SDL_Keycode key)
+PassEvents takeKeyboardEvents(const PassEvents& events)
 {
     if (!session.active)
-        return true;
-    uint8_t press = 0;
-    if (key == SDLK_F2)
-        press = REPLAY_PRESS_F2;
-    else if (key == SDLK_F4)
-        press = REPLAY_PRESS_F4;
-    else if (key == SDLK_ESCAPE)
-        press = REPLAY_PRESS_ESCAPE;
-    else
-        return true;
-    if (session.replaying && press != REPLAY_PRESS_ESCAPE)
-        return false;
-    if (session.recording)
-        session.pendingPresses.push_back(press);
-    return true;
-}
-
-void noteQuit()
-{
-    if (session.active && session.recording)
-        session.pendingPresses.push_back(REPLAY_PRESS_ESCAPE);
+        return events;
+    PassEvents taken;
+    for (const PassEvent& event : events) {
+        if (event.kind == PassEventKind::Quit) {
+            if (session.recording)
+                session.pendingPresses.push_back(REPLAY_PRESS_ESCAPE);
+        } else if (event.kind == PassEventKind::GlobalKey) {
+            if (session.replaying && event.press != REPLAY_PRESS_ESCAPE)
+                continue;
+            if (session.recording)
+                session.pendingPresses.push_back(event.press);
+        }
+        taken.push_back(event);
+    }
+    return taken;
 }
 
 void captureFrame()
@@ -347,8 +317,8 @@ void finishRunSession(bool started)
             removePart(session.options.recordPath);
         }
     }
-    if (session.active && session.liveKeys && keyboardState == session.keys)
-        keyboardState = session.liveKeys;
+    if (session.active)
+        useKeySource(KeySource::Live);
     session = RunSession{};
 }
 

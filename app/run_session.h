@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/events.h"
 #include "app/options.h"
-#include "app/sdl.h"
 
 // Checks and opens everything the options name before anything else runs:
 // reads and parses the replay, opens the outputs and creates the capture
@@ -17,26 +17,31 @@ bool prepareRunSession(const Options& options);
 // Before SDL starts: the headless run asks for SDL's offscreen video driver.
 void chooseVideoDriver();
 // After start-up: compares the replay's data digest with `digest` (refused
-// unless --force), then sets the first mode and hands the keyboard to the
-// replay. False when the replay is refused (the message is printed).
-bool startRunSession(uint64_t digest);
+// unless --force), then sets `mode`, the first mode, as the replay's start
+// line asks, and hands the keyboard to the replay. False when the replay is
+// refused (the message is printed).
+bool startRunSession(uint64_t digest, int32_t& mode);
 
 bool runSessionActive();
 // The run has no window to show its frames (--headless).
 bool runSessionHeadless();
-// A frame runs on every pass: headless, or the last pass of a recording, so
-// that the key that ended it is recorded with a frame.
-bool runSessionForcesFrame();
-// Around each frame step: the replay's buttons and presses go in before it;
-// the trace line, the recording and the frame limit come after.
-void beginFrameStep();
+// A frame runs on every pass: headless, or the last pass of a recording (the
+// loop is no longer `running`), so that the key that ended it is recorded
+// with a frame.
+bool runSessionForcesFrame(bool running);
+// True once the run is to end: a headless replay has run out, or the frame
+// limit is reached.
+bool runSessionOver();
+// Around each frame step: the replay's buttons go in before it, and its
+// presses are returned for the loop to apply; the trace line of `mode`, the
+// recording and the frame limit come after.
+PassEvents beginFrameStep();
 void endFrameStep(int32_t mode);
-// A global key from the keyboard: true when it is to be handled. While a
+// What the keyboard's drain saw, as the session lets it through: while a
 // replay plays, F2 and F4 come from it instead (Escape still quits); while
-// recording, handled keys are noted for the next frame step.
-bool takeKeyboardKey(SDL_Keycode key);
-// The window was closed: recorded like Escape, which ends the run the same way.
-void noteQuit();
+// recording, the presses are noted for the next frame step, and a closed
+// window is recorded like Escape, which ends the run the same way.
+PassEvents takeKeyboardEvents(const PassEvents& events);
 // Called before each presented frame is swapped: saves it when due.
 void captureFrame();
 // After a refused replay: removes the settings.ini that start-up created

@@ -56,7 +56,6 @@ bool createWindow()
     SDL_GL_SetSwapInterval(vsync ? 1 : 0);
     if (borderless)
         SDL_SetWindowBordered(mainWindow, false);
-    isRunning = true;
 
     // SDL3's array holds bools, SDL2's Uint8s: one byte each, 0 or 1, read
     // as bytes. The buttons read it through the controls (app/button_keys.h).
@@ -65,22 +64,11 @@ bool createWindow()
     if (!physicalKeys)
         return false;
     updateButtonKeys();
-    keyboardState = buttonKeys;
+    connectButtonKeys(true);
     const bool ready = initGraphics();
     markStartupPhase("OpenGL state");
     return ready;
 }
-
-namespace {
-
-// The scancodes the buttons are bound to are SDL's.
-static_assert(BUTTON_SCANCODES[0] == SDL_SCANCODE_LEFT && BUTTON_SCANCODES[1] == SDL_SCANCODE_RIGHT &&
-              BUTTON_SCANCODES[2] == SDL_SCANCODE_UP && BUTTON_SCANCODES[3] == SDL_SCANCODE_DOWN &&
-              BUTTON_SCANCODES[4] == SDL_SCANCODE_RETURN && BUTTON_SCANCODES[5] == SDL_SCANCODE_LCTRL &&
-              BUTTON_SCANCODES[6] == SDL_SCANCODE_LSHIFT && BUTTON_SCANCODES[7] == SDL_SCANCODE_Z &&
-              BUTTON_SCANCODES[8] == SDL_SCANCODE_X);
-
-} // namespace
 
 
 void toggleFullScreen()

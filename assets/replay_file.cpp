@@ -2,11 +2,9 @@
 
 #include <cstdio>
 
+#include "app/buttons.h"
 #include "assets/format_error.h"
 
-const char* const REPLAY_BUTTON_NAMES[REPLAY_BUTTON_COUNT] = {
-    "Left", "Right", "Up", "Down", "Return", "LCtrl", "LShift", "Z", "X",
-};
 const char* const REPLAY_PRESS_NAMES[REPLAY_PRESS_KINDS] = {"F2", "F4", "Escape"};
 
 namespace {
@@ -54,6 +52,26 @@ int findName(const std::string& word, const char* const* names, int count)
             return i;
     }
     return -1;
+}
+
+int findButton(const std::string& word)
+{
+    for (int position = 0; position < BUTTON_COUNT; position++) {
+        if (word == BUTTON_NAMES[position].replayName)
+            return position;
+    }
+    return -1;
+}
+
+// Every word a frame line may hold, for the message about one it may not.
+std::string frameWords()
+{
+    std::string words;
+    for (const ButtonName& button : BUTTON_NAMES)
+        words += std::string(words.empty() ? "" : " ") + button.replayName;
+    for (const char* press : REPLAY_PRESS_NAMES)
+        words += std::string(" ") + press;
+    return words;
 }
 
 // Decimal digits only, no sign; false when empty or above `limit`.
@@ -123,15 +141,14 @@ struct LineReader {
 bool parseFrame(const std::vector<std::string>& words, ReplayFrame& frame, std::string& fault)
 {
     for (const std::string& word : words) {
-        const int button = findName(word, REPLAY_BUTTON_NAMES, REPLAY_BUTTON_COUNT);
+        const int button = findButton(word);
         if (button >= 0) {
             frame.held = static_cast<uint16_t>(frame.held | 1u << button);
             continue;
         }
         const int press = findName(word, REPLAY_PRESS_NAMES, REPLAY_PRESS_KINDS);
         if (press < 0) {
-            fault = "unknown word " + quote(word) +
-                    " (a frame line holds Left Right Up Down Return LCtrl LShift Z X F2 F4 Escape)";
+            fault = "unknown word " + quote(word) + " (a frame line holds " + frameWords() + ")";
             return false;
         }
         if (frame.presses.size() >= REPLAY_MAX_PRESSES) {
@@ -230,12 +247,12 @@ bool readReplay(const uint8_t* data, size_t size, const char* name, Replay& repl
 std::string formatReplayFrame(const ReplayFrame& frame)
 {
     std::string line;
-    for (int button = 0; button < REPLAY_BUTTON_COUNT; button++) {
+    for (int button = 0; button < BUTTON_COUNT; button++) {
         if (!(frame.held & 1u << button))
             continue;
         if (!line.empty())
             line += ' ';
-        line += REPLAY_BUTTON_NAMES[button];
+        line += BUTTON_NAMES[button].replayName;
     }
     for (uint8_t press : frame.presses) {
         if (press >= REPLAY_PRESS_KINDS)

@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-// The button names in Buttons order: bit p of ReplayFrame::held is position p.
-constexpr int REPLAY_BUTTON_COUNT = 9;
-extern const char* const REPLAY_BUTTON_NAMES[REPLAY_BUTTON_COUNT];
-
+// Bit p of ReplayFrame::held is the button at position p of the Buttons
+// record, written with its word of the buttons' table (app/buttons.h).
 // The global keys a frame line can carry, in the order they were handled.
 constexpr uint8_t REPLAY_PRESS_F2 = 0;
 constexpr uint8_t REPLAY_PRESS_F4 = 1;

@@ -6,7 +6,6 @@
 
 #include "assets/angles.h"
 #include "game/matrix.h"
-#include "game/player.h"
 
 namespace {
 
@@ -20,20 +19,20 @@ constexpr float LAG_FACTOR = 0.25f;
 
 // Turns the camera about the player's vertical axis; the products are taken
 // in double precision so that a long orbit does not drift.
-void orbitCamera(float angle)
+void orbitCamera(const CameraTarget& target, float angle)
 {
-    float dx = camera.x - player.x;
-    float dz = camera.z - player.z;
+    float dx = camera.x - target.x;
+    float dz = camera.z - target.z;
     double c = cosOf(angle);
     double s = sinOf(angle);
-    camera.x = static_cast<float>(player.x + c * dx + s * dz);
-    camera.z = static_cast<float>(player.z - s * dx + c * dz);
+    camera.x = static_cast<float>(target.x + c * dx + s * dz);
+    camera.z = static_cast<float>(target.z - s * dx + c * dz);
 }
 
-void placeAtDistance(float distance)
+void placeAtDistance(const CameraTarget& target, float distance)
 {
-    camera.x = static_cast<float>(player.x + distance * sinOf(camera.yaw));
-    camera.z = static_cast<float>(player.z - distance * cosOf(camera.yaw));
+    camera.x = static_cast<float>(target.x + distance * sinOf(camera.yaw));
+    camera.z = static_cast<float>(target.z - distance * cosOf(camera.yaw));
 }
 
 // Moves value toward target by at most step, never past it.
@@ -57,46 +56,46 @@ float approach(float value, float target, float step)
 
 Camera camera;
 
-void followCamera()
+void followCamera(const CameraTarget& target, const Buttons& buttons)
 {
-    if (playerButtons.buttonC) {
-        orbitCamera(ORBIT_STEP);
+    if (buttons.buttonC) {
+        orbitCamera(target, ORBIT_STEP);
     }
-    if (playerButtons.buttonD) {
-        orbitCamera(-ORBIT_STEP);
+    if (buttons.buttonD) {
+        orbitCamera(target, -ORBIT_STEP);
     }
 
-    if (camera.x == player.x) {
-        camera.yaw = camera.z >= player.z ? PI : 0.0f;
+    if (camera.x == target.x) {
+        camera.yaw = camera.z >= target.z ? PI : 0.0f;
     } else {
-        double toPlayer = atanOf((camera.z - player.z) / (camera.x - player.x));
-        camera.yaw = static_cast<float>(camera.x > player.x ? toPlayer + HALF_PI : toPlayer - HALF_PI);
+        double toPlayer = atanOf((camera.z - target.z) / (camera.x - target.x));
+        camera.yaw = static_cast<float>(camera.x > target.x ? toPlayer + HALF_PI : toPlayer - HALF_PI);
     }
 
     // Directly behind or in front (yaw 0) the quotient is 0/0: no limit then
     // applies and the camera stays where it is.
-    float distance = static_cast<float>(std::fabs((player.x - camera.x) / sinOf(camera.yaw)));
+    float distance = static_cast<float>(std::fabs((target.x - camera.x) / sinOf(camera.yaw)));
     if (distance < NEAREST_DISTANCE) {
-        placeAtDistance(NEAREST_DISTANCE);
+        placeAtDistance(target, NEAREST_DISTANCE);
     } else if (distance > FARTHEST_DISTANCE) {
-        placeAtDistance(FARTHEST_DISTANCE);
+        placeAtDistance(target, FARTHEST_DISTANCE);
     }
 }
 
-void stepCameraHeight()
+void stepCameraHeight(const CameraTarget& target)
 {
-    if (player.airborne) {
+    if (target.airborne) {
         if (camera.airFrames < MAX_AIR_FRAMES) {
             ++camera.airFrames;
         }
-        camera.heightLag = approach(camera.heightLag, player.velocityY, HEIGHT_LAG_STEP);
+        camera.heightLag = approach(camera.heightLag, target.velocityY, HEIGHT_LAG_STEP);
     } else {
         if (camera.airFrames > 0) {
             --camera.airFrames;
         }
         camera.heightLag = approach(camera.heightLag, 0.0f, HEIGHT_LAG_STEP);
     }
-    camera.y = player.y + CAMERA_HEIGHT - static_cast<float>(camera.airFrames) * LAG_FACTOR * camera.heightLag;
+    camera.y = target.y + CAMERA_HEIGHT - static_cast<float>(camera.airFrames) * LAG_FACTOR * camera.heightLag;
 }
 
 void resetCamera()

@@ -70,14 +70,6 @@ struct CollisionGrid {
 extern Level level;
 extern CollisionGrid collisionGrid;
 
-// Float to int32 truncated toward zero, with out-of-range values (which a
-// plain cast leaves undefined) pinned to 0: a broken file's numbers can be
-// anything.
-int32_t truncateToInt(float value);
-// A level vertex's grey level from its shade (0.25..1.0 in the level file):
-// the low byte of trunc(shade x 255), 0 when that is past int range.
-uint8_t shadeByte(float shade);
-
 // The level the game plays.
 constexpr const char* START_LEVEL = "Data/Levels/TestZone/Act1.lmf";
 

@@ -179,11 +179,12 @@ void updatePlayerPhysics()
     player.y += player.velocityY;
     player.z += player.velocityZ;
 
-    followCamera();
+    const CameraTarget target{player.x, player.y, player.z, player.velocityY, player.airborne};
+    followCamera(target, playerButtons);
     if (player.moving == 1) {
         player.facingAngle = static_cast<float>(player.direction) * DIRECTION_TO_RADIANS + camera.yaw;
     }
-    stepCameraHeight();
+    stepCameraHeight(target);
 }
 
 void resetPlayer()

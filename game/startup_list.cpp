@@ -30,22 +30,27 @@ const StartupLoad STARTUP_LOADS[] = {
 
 } // namespace
 
-bool loadStartupList(StartupTextureLoader loadTexture)
+bool loadStartupItem(const StartupLoad& load)
+{
+    if (load.kind == Kind::Texture)
+        return true;
+    if (load.kind == Kind::Model)
+        return loadModel(*load.model, load.name);
+    if (!loadAnimation(load.name))
+        return false;
+    prepareAnimation();
+    return true;
+}
+
+void finishStartupList() { startCharacterPlayback(); }
+
+bool loadStartupList()
 {
     for (const StartupLoad& load : STARTUP_LOADS) {
-        if (load.kind == Kind::Texture) {
-            if (loadTexture)
-                loadTexture(load.textureSlot, load.name);
-        } else if (load.kind == Kind::Model) {
-            if (!loadModel(*load.model, load.name))
-                return false;
-        } else {
-            if (!loadAnimation(load.name))
-                return false;
-            prepareAnimation();
-        }
+        if (!loadStartupItem(load))
+            return false;
     }
-    startCharacterPlayback();
+    finishStartupList();
     return true;
 }
 

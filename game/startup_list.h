@@ -18,15 +18,18 @@ struct StartupLoad {
     Model* model = nullptr; // Model: where it is loaded
 };
 
-// Loads one texture into its slot; a file that cannot be used leaves the slot
-// empty (the list goes on).
-using StartupTextureLoader = void (*)(int textureSlot, const char* name);
+// Loads one model or the animation of the list; a texture is the renderer's
+// and is passed over here. False when the file cannot be used (it has been
+// reported).
+bool loadStartupItem(const StartupLoad& load);
+// After the whole list: the character's playback starts.
+void finishStartupList();
 
-// Walks the list in order. Textures go to `loadTexture`, or are passed over
-// when it is null (a run without GL). Stops at the first model or animation
-// that cannot be used (it has been reported) and returns false; after the
-// whole list the character's playback starts.
-bool loadStartupList(StartupTextureLoader loadTexture);
+// Walks the list in order without GL: textures are passed over. Stops at the
+// first model or animation that cannot be used and returns false. The
+// application walks the same list itself, uploading the textures in their
+// places.
+bool loadStartupList();
 
 // The list itself, for tests that check what it holds.
 const StartupLoad* startupLoads(int& count);

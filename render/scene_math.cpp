@@ -5,7 +5,7 @@
 
 #include "assets/angles.h"
 #include "game/animation.h"
-#include "game/level.h"
+#include "game/level.h" // CELL_FACTOR
 #include "game/matrix.h"
 #include "game/slope.h"
 

@@ -9,7 +9,7 @@
 // The look-ahead point and the tilt blend are stepped by the frame.
 #include "game/scene_view.h"
 // shadeByte and truncateToInt, which the level load and the scene share.
-#include "game/level.h"
+#include "assets/numbers.h"
 
 // Level geometry fades out between these distances from the camera.
 constexpr float FADE_START = 600.0f;

@@ -76,8 +76,7 @@ protected:
     void TearDown() override
     {
         PlayTest::TearDown();
-        characterRestModel = Model{};
-        characterPosedModel = Model{};
+        resetGameState();
         resetAppState();
     }
 

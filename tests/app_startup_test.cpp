@@ -132,7 +132,7 @@ TEST_F(AppStartup, FreshStartRunsTheGameUntilEscapeAndSavesOnExit)
     EXPECT_FALSE(isWindowed);
     EXPECT_EQ(gameMode, MODE_TITLE);
 
-    stopApplication();
+    stopApplication(true);
     EXPECT_EQ(keyboardState, nullptr);
     EXPECT_EQ(glContext, nullptr);
     EXPECT_EQ(mainWindow, nullptr);
@@ -161,7 +161,7 @@ TEST_F(AppStartup, SettingsShapeTheWindowAndTheSchedule)
     pushQuit();
     runMainLoop();
     EXPECT_FALSE(isRunning);
-    stopApplication();
+    stopApplication(true);
     EXPECT_NE(readSettings().find("WindowScale=3\n"), std::string::npos);
     EXPECT_NE(readSettings().find("RefreshRate=0\n"), std::string::npos);
 }
@@ -186,7 +186,7 @@ TEST_F(AppStartup, AWindowSizePast32BitsIsAWindowFailure)
         EXPECT_FALSE(isRunning);
         EXPECT_EQ(mainWindow, nullptr);
         EXPECT_NE(std::string(SDL_GetError()).find("too large"), std::string::npos) << SDL_GetError();
-        stopApplication();
+        stopApplication(true);
         EXPECT_NE(readSettings().find(std::string("WindowScale=") + c.scale + "\n"), std::string::npos);
         EXPECT_NE(readSettings().find(std::string("ScreenWidth=") + c.width + "\n"), std::string::npos);
     }
@@ -201,14 +201,14 @@ TEST_F(AppStartup, GlobalKeysResetTheTitleAndReloadTheFontOnlyWhereTheyShould)
     // F4 in the game toggles the window and leaves the font alone.
     markMenuFont();
     pushKey(SDLK_F4);
-    pumpEvents();
+    handlePendingEvents();
     EXPECT_FALSE(isWindowed);
     EXPECT_FALSE(menuFontReloaded());
 
     // F4 on the title screen reloads it.
     gameMode = MODE_TITLE;
     pushKey(SDLK_F4);
-    pumpEvents();
+    handlePendingEvents();
     EXPECT_TRUE(isWindowed);
     EXPECT_TRUE(menuFontReloaded());
 
@@ -218,7 +218,7 @@ TEST_F(AppStartup, GlobalKeysResetTheTitleAndReloadTheFontOnlyWhereTheyShould)
     titleTimer = 57;
     markMenuFont();
     pushKey(SDLK_F2);
-    pumpEvents();
+    handlePendingEvents();
     EXPECT_EQ(gameMode, MODE_TITLE);
     EXPECT_EQ(titleState, TITLE_INTRO);
     EXPECT_EQ(titleTimer, 0);
@@ -227,7 +227,7 @@ TEST_F(AppStartup, GlobalKeysResetTheTitleAndReloadTheFontOnlyWhereTheyShould)
 
     pushQuit();
     runMainLoop();
-    stopApplication();
+    stopApplication(true);
 }
 
 TEST_F(AppStartup, APixelSizeEventChangesOnlyTheViewport)
@@ -239,7 +239,7 @@ TEST_F(AppStartup, APixelSizeEventChangesOnlyTheViewport)
     const int32_t modeBefore = gameMode;
 
     pushPixelSize(300, 200);
-    pumpEvents();
+    handlePendingEvents();
 
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -259,7 +259,7 @@ TEST_F(AppStartup, APixelSizeEventChangesOnlyTheViewport)
 
     pushQuit();
     runMainLoop();
-    stopApplication();
+    stopApplication(true);
 }
 
 // The pass that sees Escape still runs its frame when one is due, and only
@@ -281,7 +281,7 @@ TEST_F(AppStartup, EscapeWhileAFrameIsDueStillRunsThatFrame)
         SCOPED_TRACE(c.what);
         resetTitleScreen();
         ASSERT_EQ(titleTimer, 0);
-        isRunning = true;
+        setRunning(true);
         nextFrameTick = c.nextTick;
         pushKey(SDLK_ESCAPE);
         runMainLoop();
@@ -289,7 +289,7 @@ TEST_F(AppStartup, EscapeWhileAFrameIsDueStillRunsThatFrame)
         EXPECT_EQ(titleState, TITLE_INTRO);
         EXPECT_EQ(titleTimer, c.timerAfter);
     }
-    stopApplication();
+    stopApplication(true);
 }
 
 TEST_F(AppStartup, ADataErrorStopsStartUpButStillSavesOnExit)
@@ -302,7 +302,7 @@ TEST_F(AppStartup, ADataErrorStopsStartUpButStillSavesOnExit)
     ASSERT_EQ(startApplication(), EXIT_DATA_ERROR);
     ASSERT_FALSE(isRunning);
     runMainLoop();
-    stopApplication();
+    stopApplication(true);
     EXPECT_EQ(mainWindow, nullptr);
     EXPECT_NE(readSettings().find("; If set to true, disables the start menu\n"), std::string::npos);
 

@@ -6,7 +6,10 @@ namespace {
 
 class CameraFollow : public PlayTest {
 protected:
-    float horizontalDistance() const { return std::hypot(camera.x - player.x, camera.z - player.z); }
+    // Where the player stands, as its step hands it to the camera.
+    CameraTarget target{};
+
+    float horizontalDistance() const { return std::hypot(camera.x - target.x, camera.z - target.z); }
 };
 
 TEST_F(CameraFollow, YawFacesThePlayerAndDistanceStaysBetween32And60)
@@ -35,11 +38,11 @@ TEST_F(CameraFollow, YawFacesThePlayerAndDistanceStaysBetween32And60)
     };
     for (const FollowCase& c : cases) {
         resetCamera();
-        player.x = 5.0f;
-        player.z = 7.0f;
+        target.x = 5.0f;
+        target.z = 7.0f;
         camera.x = c.cameraX;
         camera.z = c.cameraZ;
-        followCamera();
+        followCamera(target, playerButtons);
         SCOPED_TRACE(c.name);
         EXPECT_NEAR(camera.yaw, c.expectedYaw, 1e-6);
         EXPECT_NEAR(camera.x, c.expectedX, 1e-4);
@@ -49,8 +52,8 @@ TEST_F(CameraFollow, YawFacesThePlayerAndDistanceStaysBetween32And60)
 
 TEST_F(CameraFollow, OrbitButtonsTurnTheCameraAboutThePlayer)
 {
-    player.x = 5.0f;
-    player.z = 7.0f;
+    target.x = 5.0f;
+    target.z = 7.0f;
     const float startX = 5.0f + 40.0f * std::sin(0.3f);
     const float startZ = 7.0f - 40.0f * std::cos(0.3f);
 
@@ -75,7 +78,7 @@ TEST_F(CameraFollow, OrbitButtonsTurnTheCameraAboutThePlayer)
             }
         }
         readButtons(playerButtons);
-        followCamera();
+        followCamera(target, playerButtons);
         SCOPED_TRACE(::testing::Message() << "turn " << c.turn);
         EXPECT_NEAR(camera.yaw, 0.3 + c.turn, 1e-5);
         EXPECT_NEAR(horizontalDistance(), 40.0f, 1e-4);
@@ -84,15 +87,15 @@ TEST_F(CameraFollow, OrbitButtonsTurnTheCameraAboutThePlayer)
     // Both held: +0.02 then -0.02 of the rotated position, in one frame.
     camera.x = startX;
     camera.z = startZ;
-    float dx = camera.x - player.x;
-    float dz = camera.z - player.z;
-    float midX = static_cast<float>(player.x + cosOf(0.02f) * dx + sinOf(0.02f) * dz);
-    float midZ = static_cast<float>(player.z - sinOf(0.02f) * dx + cosOf(0.02f) * dz);
-    dx = midX - player.x;
-    dz = midZ - player.z;
-    float endX = static_cast<float>(player.x + cosOf(-0.02f) * dx + sinOf(-0.02f) * dz);
-    float endZ = static_cast<float>(player.z - sinOf(-0.02f) * dx + cosOf(-0.02f) * dz);
-    followCamera();
+    float dx = camera.x - target.x;
+    float dz = camera.z - target.z;
+    float midX = static_cast<float>(target.x + cosOf(0.02f) * dx + sinOf(0.02f) * dz);
+    float midZ = static_cast<float>(target.z - sinOf(0.02f) * dx + cosOf(0.02f) * dz);
+    dx = midX - target.x;
+    dz = midZ - target.z;
+    float endX = static_cast<float>(target.x + cosOf(-0.02f) * dx + sinOf(-0.02f) * dz);
+    float endZ = static_cast<float>(target.z - sinOf(-0.02f) * dx + cosOf(-0.02f) * dz);
+    followCamera(target, playerButtons);
     EXPECT_EQ(camera.x, endX);
     EXPECT_EQ(camera.z, endZ);
 }
@@ -101,12 +104,12 @@ TEST_F(CameraFollow, HeightLagFadesAfterALanding)
 {
     camera.airFrames = 30;
     camera.heightLag = -1.5f;
-    player.y = 2.0f;
-    player.airborne = 0;
+    target.y = 2.0f;
+    target.airborne = 0;
     int lagZeroAt = 0;
     int airFramesZeroAt = 0;
     for (int frame = 1; frame <= 40; ++frame) {
-        stepCameraHeight();
+        stepCameraHeight(target);
         if (frame == 1) {
             EXPECT_FLOAT_EQ(camera.heightLag, -1.4f);
             EXPECT_EQ(camera.airFrames, 29);
@@ -127,20 +130,20 @@ TEST_F(CameraFollow, HeightLagFadesAfterALanding)
 
 TEST_F(CameraFollow, HeightLagFollowsTheVerticalSpeedInTheAir)
 {
-    player.airborne = 1;
-    player.velocityY = 0.25f;
-    player.y = 10.0f;
-    stepCameraHeight();
+    target.airborne = 1;
+    target.velocityY = 0.25f;
+    target.y = 10.0f;
+    stepCameraHeight(target);
     EXPECT_FLOAT_EQ(camera.heightLag, 0.1f);
-    stepCameraHeight();
-    stepCameraHeight();
+    stepCameraHeight(target);
+    stepCameraHeight(target);
     // Stops at the speed instead of passing it.
     EXPECT_EQ(camera.heightLag, 0.25f);
     EXPECT_EQ(camera.y, 10.0f + 15.0f - 3 * 0.25f * 0.25f);
 
-    player.velocityY = -1.0f;
+    target.velocityY = -1.0f;
     for (int frame = 0; frame < 40; ++frame) {
-        stepCameraHeight();
+        stepCameraHeight(target);
     }
     EXPECT_EQ(camera.airFrames, 30);
     EXPECT_EQ(camera.heightLag, -1.0f);

@@ -25,7 +25,7 @@ std::vector<std::string> describe(const Controls& controls)
 {
     std::vector<std::string> lines;
     for (int position = 0; position < BUTTON_COUNT; position++) {
-        std::string line = std::string(CONTROL_BUTTON_NAMES[position]) + "=";
+        std::string line = std::string(BUTTON_NAMES[position].controlName) + "=";
         for (size_t i = 0; i < controls.inputs[position].size(); i++)
             line += (i ? ", " : "") + inputName(controls.inputs[position][i]);
         lines.push_back(line);
@@ -262,3 +262,49 @@ TEST_F(ControlKeys, RemappedKeyHoldsTheButtonAndTheOldKeyDoesNot)
 }
 
 } // namespace
+
+// The frame's keys from each source: the live inputs follow the keys at every
+// read; a recorded step and a replayed one hold the keys they began with,
+// whatever the keyboard does during the step.
+TEST_F(ControlKeys, EachKeySourceFillsTheFrameKeysItsOwnWay)
+{
+    struct Case {
+        const char* name;
+        KeySource source;
+        uint16_t replayHeld;
+        int keyAtStart;
+        uint16_t heldAtStart;
+        // buttonA and buttonC read after Left Ctrl went down and the step's key came up.
+        int32_t jumpLater;
+        int32_t stepKeyLater;
+    };
+    const Case cases[] = {
+        {"live", KeySource::Live, 0, KEY_Z, 1u << 7, 1, 0},
+        {"recording", KeySource::Recording, 0, KEY_Z, 1u << 7, 0, 1},
+        // The replay's Z holds; the keyboard's X is not seen.
+        {"replay", KeySource::Replay, 1u << 7, KEY_X, 1u << 7, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetButtonKeys();
+        physicalKeys = keys;
+        connectButtonKeys(true);
+        ASSERT_EQ(keyboardState, buttonKeys);
+        useKeySource(c.source);
+        keys[c.keyAtStart] = 1;
+        updateButtonKeys();
+        EXPECT_EQ(beginStepKeys(c.replayHeld), c.heldAtStart);
+
+        keys[c.keyAtStart] = 0;
+        keys[KEY_LCTRL] = 1;
+        Buttons buttons = {};
+        readButtons(buttons);
+        EXPECT_EQ(buttons.buttonA, c.jumpLater);
+        EXPECT_EQ(buttons.buttonC, c.stepKeyLater);
+        EXPECT_EQ(buttons.buttonD, 0);
+        keys[KEY_LCTRL] = 0;
+    }
+    resetButtonKeys();
+    EXPECT_EQ(keyboardState, nullptr);
+    EXPECT_EQ(keySource(), KeySource::Live);
+}

@@ -3,22 +3,17 @@
 // the test process after other tests have played in it.
 #pragma once
 
-#include "game/game_frame.h"
-#include "game/level.h"
-#include "game/model.h"
-#include "modding/data_error.h"
-#include "render/scene.h"
-#include "tests/play_fixture.h"
+#include "app/buttons.h"
+#include "game/game_state.h"
+#include "modding/modding_state.h"
+#include "render/render_state.h"
 #include "title/title_screen.h"
 
 inline void resetWholeGame()
 {
-    resetPlayState();
-    // resetPlayState takes the game's own set-up as done; here it is still to do.
-    resetGameFrame();
-    resetScene();
+    resetGameState();
+    resetButtonLatches();
+    resetRenderState();
     resetTitleState();
-    resetLevel();
-    resetModels();
-    clearDataError();
+    resetModdingState();
 }

@@ -1,6 +1,6 @@
 // Gamepads through SDL's virtual joysticks, with the events handled by the
-// game's own pumpEvents: a pad counts together with the keyboard, plugged in
-// or pulled out at any moment.
+// game's own handlePendingEvents: a pad counts together with the keyboard,
+// plugged in or pulled out at any moment.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -22,7 +22,7 @@ protected:
     {
         // No window: SDL ignores pad presses while another window has the
         // focus, and none would have it here.
-        resetPlayState();
+        resetForPlay();
         resetAppState();
         useDefaultControls();
         resetButtonKeys();
@@ -43,7 +43,7 @@ protected:
         keyboardState = nullptr;
         resetButtonKeys();
         useDefaultControls();
-        resetPlayState();
+        resetForPlay();
     }
 
     // Plugs a pad in; the game opens it when it handles SDL's event.
@@ -53,7 +53,7 @@ protected:
         VirtualPad& pad = pads.back();
         EXPECT_TRUE(plugVirtualPad(pad)) << SDL_GetError();
         const int before = openGamepadCount();
-        pumpEvents();
+        handlePendingEvents();
         EXPECT_EQ(openGamepadCount(), before + 1);
         return pad;
     }
@@ -76,14 +76,14 @@ TEST_F(Gamepads, SouthJumpsOnTheFrameLeftCtrlWould)
     // Ten frames as the loop runs them (events, then the control step), the
     // press going down before frame 3 and up before frame 7.
     const auto jumpFrames = [&](auto press) {
-        resetPlayState();
+        resetForPlay();
         std::vector<int> jumps;
         for (int frame = 0; frame < 10; frame++) {
             if (frame == 3)
                 press(true);
             if (frame == 7)
                 press(false);
-            pumpEvents();
+            handlePendingEvents();
             updatePlayerControl();
             jumps.push_back(player.jumpRequested);
         }
@@ -155,7 +155,7 @@ TEST_F(Gamepads, KeyboardAndPadsHoldingOneButtonGiveOnePress)
     VirtualPad& second = plug();
     Buttons buttons = {};
     const auto pressesOfJump = [&] {
-        pumpEvents();
+        handlePendingEvents();
         readButtonPresses(buttons, 4, 9);
         return buttons.buttonA;
     };
@@ -204,7 +204,7 @@ TEST_F(Gamepads, PadPulledOutMidHoldReleasesWhatItHeld)
     EXPECT_EQ(after.buttonB, 1);
     EXPECT_EQ(after.buttonC, 1);
     readButtonPresses(buttons, 4, 9);
-    pumpEvents();
+    handlePendingEvents();
     EXPECT_EQ(openGamepadCount(), 1);
 
     // Plugged in again, its press is a fresh one.
@@ -213,7 +213,7 @@ TEST_F(Gamepads, PadPulledOutMidHoldReleasesWhatItHeld)
     readButtonPresses(buttons, 4, 9);
     EXPECT_EQ(buttons.buttonA, 1);
     unplugVirtualPad(other);
-    pumpEvents();
+    handlePendingEvents();
     EXPECT_EQ(openGamepadCount(), 1);
     EXPECT_EQ(held().buttonA, 1);
     EXPECT_EQ(held().buttonB, 0);

@@ -5,6 +5,7 @@
 #include "assets/png_write.h"
 #include "render/gl.h"
 #include "render/gl_state.h"
+#include "render/render_state.h"
 #include "render/texture.h"
 #include "render/transform.h"
 
@@ -85,9 +86,7 @@ std::string testOutputPath(const std::string& fileName)
 void GlTest::SetUp()
 {
     resetMatrixState();
-    resetTransformState();
-    resetRenderStateCache();
-    resetTextureSlots();
+    resetRenderState();
     ASSERT_TRUE(context_.create(WIDTH, HEIGHT)) << context_.error();
 }
 
@@ -95,7 +94,6 @@ void GlTest::TearDown()
 {
     resetTextureSlots();
     context_.destroy();
-    resetRenderStateCache();
+    resetRenderState();
     resetMatrixState();
-    resetTransformState();
 }

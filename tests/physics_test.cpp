@@ -411,7 +411,7 @@ TEST_F(PlayerPhysics, OnARampTheProbeReachesOnlyItsLengthAlongTheNormal)
     };
     for (const Case c : {Case{0.8f, 0}, Case{0.95f, 1}, Case{-2.6f, 0}, Case{-2.7f, 1}}) {
         SCOPED_TRACE("above " + std::to_string(c.above));
-        resetPlayState();
+        resetForPlay();
         buildLevel(rampLevel());
         camera.z = 88.0f;
         // Standing on the ramp at (10, 15, 120) sets the slope.

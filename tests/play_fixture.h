@@ -11,6 +11,7 @@
 #include "game/camera.h"
 #include "game/control.h"
 #include "game/game_frame.h"
+#include "game/game_state.h"
 #include "game/matrix.h"
 #include "game/objects.h"
 #include "game/player.h"
@@ -18,21 +19,15 @@
 #include "game/scene_view.h"
 #include "tests/key_codes.h"
 
-inline void resetPlayState()
+// The game's play state and the button latches from the start, on whatever
+// level the test has built.
+inline void resetForPlay()
 {
-    resetMatrixState();
+    resetPlayState();
     resetButtonLatches();
-    resetProbes();
-    resetPlayer();
-    resetCamera();
-    resetObjects();
-    resetControl();
-    resetAnimation();
-    resetSceneView();
     // The tests put the player, the camera and the objects where they want
     // them, so the frame's own set-up call is taken as done; no presenter is
     // installed, so the frame draws nothing.
-    resetGameFrame();
     gameStarted = true;
 }
 
@@ -42,13 +37,13 @@ protected:
 
     void SetUp() override
     {
-        resetPlayState();
+        resetForPlay();
         keyboardState = keys;
     }
     void TearDown() override
     {
         keyboardState = nullptr;
-        resetPlayState();
+        resetForPlay();
     }
 
     void hold(int scancode) { keys[scancode] = 1; }

@@ -110,12 +110,13 @@ void expectMatchesGolden(const Frame& frame, const std::string& name)
         << name << " differs from " << golden << "; the frame is " << testOutputPath(fileName);
 }
 
-void resetGameState()
+// The start view on the loaded level: the game's play state with its own
+// set-up still to run, and the scene.
+void resetToStartView()
 {
     resetPlayState();
-    resetGameFrame();
+    resetButtonLatches();
     resetScene();
-    resetProbes();
 }
 
 class SceneGolden : public GlTest {
@@ -130,7 +131,7 @@ protected:
             GTEST_SKIP() << "no generated data in " << RUN_DIR;
         }
         inRunDir = std::make_unique<ScopedWorkingDirectory>(RUN_DIR);
-        resetGameState();
+        resetToStartView();
         // The game's own drawing and presenting of each frame.
         installPlatformHooks();
         resetModels();
@@ -144,7 +145,7 @@ protected:
     void TearDown() override
     {
         keyboardState = nullptr;
-        resetGameState();
+        resetToStartView();
         resetLevel();
         resetModels();
         clearDataError();
@@ -196,7 +197,7 @@ TEST_F(SceneGolden, PlacedRingsLookTheSameWithAndWithoutTheShortcuts)
     // testing left off, or with none of these.
     const auto placedRingsFrame = [this](int rings, bool shortcuts) {
         // Also puts back the matrices initGraphics computes.
-        resetGameState();
+        resetToStartView();
         EXPECT_TRUE(initGraphics());
         installPlatformHooks();
         setModelBuffersEnabled(shortcuts);

@@ -257,12 +257,9 @@ TEST_F(Soak, RandomInputAcrossTitleAndGame)
             ++f4Presses;
             fullScreenFramesLeft = 0;
         }
-        pumpEvents();
+        handlePendingEvents();
         const int32_t modeBefore = gameMode;
-        if (gameMode == MODE_TITLE)
-            titleFrame();
-        else
-            runGameFrame();
+        runFrame();
         if (modeBefore == MODE_TITLE && gameMode == MODE_GAME)
             ++gameEntries;
 
@@ -287,7 +284,7 @@ TEST_F(Soak, RandomInputAcrossTitleAndGame)
     // The last sample, too, on the title screen after a return from the game.
     if (gameMode == MODE_GAME) {
         pushKey(SDLK_F2);
-        pumpEvents();
+        handlePendingEvents();
         titleFrame();
         ASSERT_EQ(takeGlError(), static_cast<GLenum>(GL_NO_ERROR)) << "after the closing F2";
     }

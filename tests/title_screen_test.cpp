@@ -49,7 +49,7 @@ protected:
         resetTitleState();
         resetButtonLatches();
         resetAnimation();
-        gameMode = MODE_TITLE;
+        gameStarted_ = false;
         keyboardState = keys_;
     }
 
@@ -62,19 +62,23 @@ protected:
         GlTest::TearDown();
     }
 
+    // One title frame; the application would enter the game when its step
+    // says so, and stay there until F2.
+    void frame() { gameStarted_ = titleFrame().startGame || gameStarted_; }
+
     void frames(int count)
     {
         for (int i = 0; i < count; ++i)
-            titleFrame();
+            frame();
     }
 
     // The key goes down for one frame and up for the next.
     void tap(int key)
     {
         keys_[key] = 1;
-        titleFrame();
+        frame();
         keys_[key] = 0;
-        titleFrame();
+        frame();
     }
 
     void toMenu()
@@ -91,6 +95,7 @@ protected:
     }
 
     KeyState keys_[512] = {};
+    bool gameStarted_ = false;
     std::unique_ptr<TempDataDir> runDir_;
 };
 
@@ -316,7 +321,7 @@ TEST_F(TitleScreen, ContinueGameIdlesUntilResetToTheIntro)
     frames(300);
     EXPECT_EQ(titleState, TITLE_IDLE);
     EXPECT_EQ(entry(1), shown);
-    EXPECT_EQ(gameMode, MODE_TITLE);
+    EXPECT_FALSE(gameStarted_);
 
     resetTitleScreen();
     EXPECT_EQ(titleState, TITLE_INTRO);
@@ -397,7 +402,7 @@ TEST_F(TitleScreen, ExitEntryReplaysTheIntroAndTheLogoFlight)
     for (int i = 0; i < 4; ++i)
         tap(KEY_DOWN);
     keys_[KEY_RETURN] = 1;
-    titleFrame();
+    frame();
     keys_[KEY_RETURN] = 0;
     ASSERT_EQ(titleState, TITLE_INTRO);
     EXPECT_EQ(titleTimer, 0);
@@ -434,11 +439,11 @@ TEST_F(TitleScreen, StartOnAZoneStartsTheGameAndTheHeldReturnStaysUsed)
     EXPECT_EQ(titleList.marked, 15);
     frames(100);
     EXPECT_EQ(listScroll, 70);
-    EXPECT_EQ(gameMode, MODE_TITLE);
+    EXPECT_FALSE(gameStarted_);
 
     keys_[KEY_RETURN] = 1;
-    titleFrame();
-    EXPECT_EQ(gameMode, MODE_GAME);
+    frame();
+    EXPECT_TRUE(gameStarted_);
     EXPECT_EQ(titleState, TITLE_ZONES);
     // The game reads Start through its own record: the held key is no fresh press.
     Buttons game = {};
@@ -491,7 +496,7 @@ TEST_F(TitleScreen, MenuFilesBecomeSensibleLists)
     tap(KEY_UP);
     EXPECT_EQ(titleList.selection, 0);
     tap(KEY_RETURN);
-    EXPECT_EQ(gameMode, MODE_GAME);
+    EXPECT_TRUE(gameStarted_);
 }
 
 TEST_F(TitleScreen, PaintingLeavesTheStateAsTheStepLeftIt)

@@ -46,12 +46,20 @@ extern int32_t debugMode;
 extern int32_t specialStage;
 extern int32_t soundTest;
 
+// What one title step hands back to the application.
+struct TitleStep {
+    // The screen that was stepped (the state the frame began in), which is
+    // the one to paint.
+    int32_t screen = TITLE_INTRO;
+    // A zone was confirmed: the game's frames follow.
+    bool startGame = false;
+};
+
 // One title frame: the step, the paint of the screen it stepped, the present.
-void titleFrame();
+TitleStep titleFrame();
 // The step of one title frame: buttons, timers, the logo and background,
-// menus and list scroll, no drawing. Returns the screen that was stepped (the
-// state the frame began in), which is the one to paint.
-int32_t stepTitle();
+// menus and list scroll, no drawing.
+TitleStep stepTitle();
 // Paints `screen` from the state the step left; changes nothing.
 void paintTitle(int32_t screen);
 // Back to the start of the intro (F2).

@@ -8,7 +8,6 @@
 
 #include "assets/angles.h"
 #include "game/animation.h"
-#include "game/game_mode.h"
 
 // A small loop and back: Up, Left, Down, Right, then Up, Right, Down, Left.
 const uint8_t hiddenSequence[HIDDEN_SEQUENCE_LENGTH + 1] = {
@@ -148,14 +147,15 @@ void stepCharacters()
     }
 }
 
-void stepZones()
+// True when a zone was confirmed. The zone list stays up until F2: the game
+// always plays the loaded level.
+bool stepZones()
 {
     readButtonPresses(titleButtons, 2, 5);
     moveSelection();
-    // The zone list stays up until F2: the game always plays the loaded level.
-    if (titleButtons.start)
-        setGameMode(MODE_GAME);
+    const bool confirmed = titleButtons.start != 0;
     stepScrollingList(titleList);
+    return confirmed;
 }
 
 } // namespace
@@ -209,10 +209,11 @@ void previewAnimation(uint8_t clip, float angle)
     }
 }
 
-int32_t stepTitle()
+TitleStep stepTitle()
 {
-    const int32_t screen = titleState;
-    switch (screen) {
+    TitleStep step;
+    step.screen = titleState;
+    switch (step.screen) {
     case TITLE_INTRO:
         stepIntro();
         break;
@@ -226,7 +227,7 @@ int32_t stepTitle()
         stepCharacters();
         break;
     case TITLE_ZONES:
-        stepZones();
+        step.startGame = stepZones();
         break;
     case TITLE_DEBUG_MENU:
         stepDebugMenu();
@@ -234,7 +235,7 @@ int32_t stepTitle()
     default:
         break;
     }
-    return screen;
+    return step;
 }
 
 void resetTitleScreen()

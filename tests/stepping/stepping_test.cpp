@@ -14,7 +14,7 @@
 #include "game/camera.h"
 #include "game/control.h"
 #include "game/game_frame.h"
-#include "game/game_mode.h"
+#include "game/game_state.h"
 #include "game/level.h"
 #include "game/matrix.h"
 #include "game/model.h"
@@ -24,6 +24,7 @@
 #include "game/scene_view.h"
 #include "game/startup_list.h"
 #include "modding/data_error.h"
+#include "modding/modding_state.h"
 #include "tests/step_scripts.h"
 #include "tests/temp_data_dir.h"
 #include "title/title_screen.h"
@@ -57,8 +58,7 @@ protected:
         runDir_ = std::make_unique<ScopedWorkingDirectory>(ZEPHYRO_RUN_DIR);
         resetTitleState();
         resetButtonLatches();
-        resetAnimation();
-        gameMode = MODE_TITLE;
+        resetGameState();
         keyboardState = keys_;
     }
 
@@ -67,8 +67,7 @@ protected:
         keyboardState = nullptr;
         resetTitleState();
         resetButtonLatches();
-        resetAnimation();
-        gameMode = MODE_TITLE;
+        resetGameState();
         runDir_.reset();
     }
 
@@ -88,32 +87,18 @@ protected:
     void SetUp() override
     {
         runDir_ = std::make_unique<ScopedWorkingDirectory>(ZEPHYRO_RUN_DIR);
-        resetAll();
+        resetPlayState();
+        resetButtonLatches();
         keyboardState = keys_;
     }
 
     void TearDown() override
     {
         keyboardState = nullptr;
-        resetAll();
-        resetLevel();
-        resetModels();
+        resetGameState();
+        resetButtonLatches();
         clearDataError();
         runDir_.reset();
-    }
-
-    static void resetAll()
-    {
-        resetMatrixState();
-        resetButtonLatches();
-        resetProbes();
-        resetPlayer();
-        resetCamera();
-        resetObjects();
-        resetControl();
-        resetAnimation();
-        resetGameFrame();
-        resetSceneView();
     }
 
     KeyState keys_[512] = {};
@@ -144,7 +129,7 @@ TEST_F(TitleStepping, AnimationMenuAndDebugMenuStepAsTheDrawnFramesDid)
 TEST_F(SceneStepping, TiltAndLookAheadStepAsTheDrawnFramesDid)
 {
     // What the start-up loads, less the textures (which need GL).
-    ASSERT_TRUE(loadStartupList(nullptr)) << dataErrorMessage();
+    ASSERT_TRUE(loadStartupList()) << dataErrorMessage();
     ASSERT_TRUE(loadLevel(START_LEVEL)) << dataErrorMessage();
     // No presenter: the frame only steps.
     runGameFrame();
@@ -161,4 +146,45 @@ TEST_F(SceneStepping, TiltAndLookAheadStepAsTheDrawnFramesDid)
     });
     EXPECT_NE(shownTiltZ, 0.0f) << "the run should have leant the character into the slope";
     expectSameSteps(lines, "scene_steps.txt");
+}
+
+// Each CTest entry is a process of its own, so the first play here is a fresh
+// process's. After the layers' resets the same title menus, start-up loads
+// and level run must step the same, line for line: a global that a reset
+// misses carries the first play into the second.
+TEST(LayerResets, SteppingAfterTheResetsMatchesAFreshProcess)
+{
+    const ScopedWorkingDirectory runDir(ZEPHYRO_RUN_DIR);
+    KeyState keys[512] = {};
+    const auto play = [&keys] {
+        std::vector<std::string> lines;
+        keyboardState = keys;
+        runScript(titleMenuScript(), keys, [] { stepTitle(); }, [&] { lines.push_back(titleStepLine()); });
+        EXPECT_TRUE(loadStartupList()) << dataErrorMessage();
+        EXPECT_TRUE(loadLevel(START_LEVEL)) << dataErrorMessage();
+        runGameFrame();
+        runScript(sceneScript(), keys, [] { runGameFrame(); }, [&] {
+            lines.push_back(sceneStepLine(shownTiltX, shownTiltZ, tiltFromX, tiltFromZ, tiltStepX, tiltStepZ,
+                                          lookAheadX, lookAheadZ) +
+                            " " + std::to_string(player.x) + " " + std::to_string(player.z) + " " +
+                            std::to_string(camera.x) + " " + std::to_string(camera.z));
+        });
+        keyboardState = nullptr;
+        return lines;
+    };
+    const std::vector<std::string> fresh = play();
+    ASSERT_GT(fresh.size(), 100u);
+
+    resetTitleState();
+    resetButtonLatches();
+    resetGameState();
+    resetModdingState();
+    const std::vector<std::string> again = play();
+    ASSERT_EQ(again.size(), fresh.size());
+    for (size_t frame = 0; frame < fresh.size(); ++frame)
+        ASSERT_EQ(again[frame], fresh[frame]) << "first difference at step " << frame + 1;
+
+    resetTitleState();
+    resetButtonLatches();
+    resetGameState();
 }

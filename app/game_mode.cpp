@@ -1,4 +1,4 @@
-#include "game/game_mode.h"
+#include "app/game_mode.h"
 
 int32_t gameMode = MODE_TITLE;
 

@@ -1,5 +1,6 @@
 // Which frame function the main loop runs: the title screen's or the game's.
-// Set by the start-up, by F2 and by the title screen when a zone is confirmed.
+// The application alone sets it, through setGameMode: at start-up, on F2,
+// and when the title screen's step says a zone was confirmed.
 #pragma once
 
 #include <cstdint>
