@@ -16,11 +16,25 @@
 # the clone when it is beside the project, as CI has it, so the SDL3 leg runs
 # too. Where this machine reaches the registries through a certificate
 # authority of its own (NODE_EXTRA_CA_CERTS), the root is given that file.
+#
+#   bash scripts/fresh-check.sh --package
+#
+# instead builds the Debian package there (scripts/package.sh after
+# scripts/setup.sh), then installs it with apt in a second fresh root (its
+# dependencies from Debian's archive), runs the installed `zephyro --headless
+# --frames 5` and `zephyro-tool new-mod` as an unprivileged user from another
+# folder, checks the player's run folder and that the starting folder stays
+# empty, removes the package and checks that it left nothing behind.
 set -euo pipefail
 
 if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
-  sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//'
   exit 0
+fi
+MODE=test
+if [ "${1:-}" = "--package" ]; then
+  MODE=package
+  shift
 fi
 if [ $# -gt 0 ]; then
   echo "fresh-check.sh: unknown argument '$1' (see --help)" >&2
@@ -103,11 +117,17 @@ else
   step "reusing the debootstrapped base $BASE"
 fi
 
+# fresh_root: ROOT becomes a new copy of the base.
+fresh_root()
+{
+  rm -rf --one-file-system "$ROOT"
+  cp -a "$BASE" "$ROOT"
+  rm -f "$ROOT/.fresh-check-complete"
+  cp /etc/resolv.conf "$ROOT/etc/resolv.conf"
+}
+
 step "fresh copy of the base and a clean clone of $(git rev-parse --short HEAD)"
-rm -rf --one-file-system "$ROOT"
-cp -a "$BASE" "$ROOT"
-rm -f "$ROOT/.fresh-check-complete"
-cp /etc/resolv.conf "$ROOT/etc/resolv.conf"
+fresh_root
 git clone -q --no-local "$SOURCE_DIR" "$ROOT$PROJECT_IN_ROOT"
 git -C "$ROOT$PROJECT_IN_ROOT" checkout -q --detach "$(git rev-parse HEAD)"
 # CI runs with shared/ beside the project: the SDL3 source release, if here.
@@ -125,13 +145,17 @@ if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f "$NODE_EXTRA_CA_CERTS" ]; then
   EXTRA_CA=(NODE_EXTRA_CA_CERTS=/etc/fresh-check-extra-ca.crt)
 fi
 
-mount_in_root /proc -t proc proc
-mount_in_root /sys -t sysfs sysfs
-mount_in_root /dev --bind /dev
-mount --make-rprivate "$ROOT/dev"
-mount_in_root /dev/pts --bind /dev/pts
-mount_in_root /dev/shm -t tmpfs -o mode=1777 tmpfs
-mount_in_root /var/cache/apt/archives --bind "$CACHE"
+mount_root()
+{
+  mount_in_root /proc -t proc proc
+  mount_in_root /sys -t sysfs sysfs
+  mount_in_root /dev --bind /dev
+  mount --make-rprivate "$ROOT/dev"
+  mount_in_root /dev/pts --bind /dev/pts
+  mount_in_root /dev/shm -t tmpfs -o mode=1777 tmpfs
+  mount_in_root /var/cache/apt/archives --bind "$CACHE"
+}
+mount_root
 
 # run_in_root net|nonet COMMAND: COMMAND in the project's folder in the root,
 # as root, with a clean environment.
@@ -153,6 +177,11 @@ status=0
 # The packages first, with the network.
 step "bash scripts/setup.sh (log: $LOG)"
 run_in_root net "bash scripts/setup.sh" >>"$LOG" 2>&1 || status=$?
+if [ "$MODE" = package ]; then
+  source "$SOURCE_DIR/scripts/lib/fresh_install_check.sh"
+  fresh_install_check
+  exit $status
+fi
 # Then the test command and the build step without it: nothing may be
 # downloaded at build or test time, and the root's Xvfb servers, which pick
 # their display numbers from lock files in the root's own /tmp, must not

@@ -57,7 +57,7 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
     tar --null -T - -cf - | tar -xf - -C "$TREE"
 else
-  tar --exclude='./build*' --exclude='./tools/node/node_modules' -cf - . | tar -xf - -C "$TREE"
+  tar --exclude='./build*' --exclude=./.git --exclude=./tools/node/node_modules -cf - . | tar -xf - -C "$TREE"
 fi
 
 echo "package.sh: building $PACKAGE"

@@ -22,6 +22,12 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick x11-apps x11-utils
   xfonts-base
+  # ---- packaging (scripts/package.sh, scripts/fresh-check.sh --package) ----
+  # Debian's package tools, lintian, the desktop-entry and AppStream
+  # validators, man for checking the manual pages, debootstrap for the fresh
+  # root the installed package is tried in.
+  dpkg-dev debhelper fakeroot lintian desktop-file-utils appstream man-db debootstrap
+  # ---- end of packaging ----
 )
 
 # Node and npm run the glTF validator of the tests; a machine that has them
