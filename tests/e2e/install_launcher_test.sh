@@ -33,12 +33,12 @@ diff -r "$ZEPHYRO_RUN_DIR/Data" "$PREFIX/share/games/zephyro3d/Data" -x .generat
 [ "$(readlink -f "$PREFIX/lib/games/zephyro3d/Data")" = "$PREFIX/share/games/zephyro3d/Data" ] ||
     fail "lib/games/zephyro3d/Data does not lead to the installed data"
 
-if command -v desktop-file-validate >/dev/null; then
-    check "desktop-file-validate" desktop-file-validate "$PREFIX"/share/applications/*.desktop
-fi
-if command -v appstreamcli >/dev/null; then
-    check "appstreamcli validate" appstreamcli validate --no-net --pedantic "$PREFIX"/share/metainfo/*.xml >/dev/null
-fi
+# The validators come with scripts/setup.sh.
+for tool in desktop-file-validate appstreamcli man; do
+    command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/setup.sh"
+done
+check "desktop-file-validate" desktop-file-validate "$PREFIX"/share/applications/*.desktop
+check "appstreamcli validate" appstreamcli validate --no-net --pedantic "$PREFIX"/share/metainfo/*.xml >/dev/null
 for page in "$PREFIX"/share/man/man*/*.gz; do
     warnings=$(man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
