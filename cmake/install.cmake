@@ -11,8 +11,12 @@ install(PROGRAMS linux/zephyro.sh DESTINATION games RENAME zephyro)
 install(PROGRAMS linux/zephyro-tool.sh DESTINATION games RENAME zephyro-tool)
 install(FILES linux/run-folder.sh DESTINATION ${ZEPHYRO_LIB_DEST})
 # An SDL3 built into a prefix of its own (scripts/build-sdl3.sh) stays
-# found from the installed game; system libraries need no search path.
-set_target_properties(zephyro zephyro-tool PROPERTIES INSTALL_RPATH_USE_LINK_PATH TRUE)
+# found from the installed game, as from the build; the system's SDL needs
+# no search path. SDL3_DIR is PREFIX/lib/cmake/SDL3.
+if(ZEPHYRO_HAVE_SDL3 AND NOT SDL3_DIR MATCHES "^/usr/")
+  get_filename_component(ZEPHYRO_SDL_LIBRARY_DIR "${SDL3_DIR}/../.." ABSOLUTE)
+  set_target_properties(zephyro PROPERTIES INSTALL_RPATH "${ZEPHYRO_SDL_LIBRARY_DIR}")
+endif()
 install(TARGETS zephyro zephyro-tool RUNTIME DESTINATION ${ZEPHYRO_LIB_DEST})
 # Data/ as a whole, whatever folders it gains; not the build's stamp.
 install(DIRECTORY ${ZEPHYRO_RUN_DIR}/Data DESTINATION ${ZEPHYRO_DATA_DEST} PATTERN .generated EXCLUDE)
