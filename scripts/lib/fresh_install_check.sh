@@ -90,15 +90,17 @@ fresh_install_check()
   check_that "zephyro-tool new-mod MyMod, as player from ~/elsewhere" in_install_root nonet player \
     "cd elsewhere && zephyro-tool new-mod MyMod"
   check_that "zephyro --version names the game" in_install_root nonet player "zephyro --version | grep -q '^Zephyro 3D '"
-  local run=$ROOT/home/player/.local/share/zephyro3d
+  # The root's user, known here by number only.
+  local run=$ROOT/home/player/.local/share/zephyro3d player_id
+  player_id=$(stat -c %u "$ROOT/home/player")
   check_that "the run folder holds settings.ini, owned by player" \
-    test "$(stat -c %U "$run/settings.ini" 2>/dev/null)" = player
+    test "$(stat -c %u "$run/settings.ini" 2>/dev/null)" = "$player_id"
   check_that "the run folder's Data leads to /usr/share/games/zephyro3d/Data" \
     test "$(readlink "$run/Data")" = /usr/share/games/zephyro3d/Data
   check_that "the new mod is in the run folder" test -f "$run/mods/MyMod/mod.ini"
   check_that "the starting folder stays empty" test -z "$(ls -A "$ROOT/home/player/elsewhere")"
   check_that "nothing of the player's was written below /usr" \
-    test -z "$(find "$ROOT/usr" -xdev -user player -print -quit)"
+    test -z "$(find "$ROOT/usr" -xdev -uid "$player_id" -print -quit)"
 
   step "apt-get purge zephyro3d"
   check_that "the package is removed (apt-get purge)" in_install_root nonet root \
