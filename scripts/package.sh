@@ -35,8 +35,8 @@ for tool in dpkg-buildpackage dh lintian desktop-file-validate appstreamcli fake
   fi
 done
 
-# One version everywhere: the game's, the package's and the metainfo's
-# latest release.
+# One version everywhere: the game's, the package's, the metainfo's latest
+# release and the man pages'.
 VERSION=$(dpkg-parsechangelog -l debian/changelog -S Version)
 GAME_VERSION=$(sed -n 's/^constexpr const char\* GAME_VERSION = "\(.*\)";$/\1/p' app/options.h)
 RELEASE=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' linux/*.metainfo.xml | head -n 1)
@@ -44,6 +44,12 @@ if [ "$VERSION" != "$GAME_VERSION" ] || [ "$VERSION" != "$RELEASE" ]; then
   echo "package.sh: versions differ: debian/changelog $VERSION, app/options.h $GAME_VERSION, metainfo $RELEASE" >&2
   exit 1
 fi
+for page in linux/*.[0-9]; do
+  if ! grep -q "^\.TH .*\"Zephyro 3D $VERSION\"" "$page"; then
+    echo "package.sh: $page does not name version $VERSION in its .TH line" >&2
+    exit 1
+  fi
+done
 ARCH=$(dpkg-architecture -qDEB_HOST_ARCH)
 PACKAGE="$DIST/zephyro3d_${VERSION}_${ARCH}.deb"
 
