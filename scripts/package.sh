@@ -81,7 +81,11 @@ CONTENTS="$DIST/contents"
 rm -rf "$CONTENTS"
 dpkg-deb -x "$PACKAGE" "$CONTENTS"
 status=0
-desktop-file-validate "$CONTENTS"/usr/share/applications/*.desktop || status=1
+if desktop-file-validate "$CONTENTS"/usr/share/applications/*.desktop; then
+  echo "desktop-file-validate: no complaints"
+else
+  status=1
+fi
 appstreamcli validate --no-net --pedantic "$CONTENTS"/usr/share/metainfo/*.metainfo.xml || status=1
 
 # Every tag lintian knows down to warnings fails the package; infos and
