@@ -84,6 +84,19 @@ inline bool SDL_SetWindowFullscreen_3(SDL_Window* window, bool fullscreen)
 }
 #define SDL_SetWindowFullscreen SDL_SetWindowFullscreen_3
 
+// The window icon, from RGBA bytes the caller keeps until the surface is gone.
+inline SDL_Surface* SDL_CreateSurfaceFrom(int width, int height, Uint32 format, void* pixels, int pitch)
+{
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, format);
+}
+#define SDL_DestroySurface SDL_FreeSurface
+inline bool SDL_SetWindowIcon_3(SDL_Window* window, SDL_Surface* icon)
+{
+    SDL_SetWindowIcon(window, icon);
+    return true;
+}
+#define SDL_SetWindowIcon SDL_SetWindowIcon_3
+
 inline bool SDL_HideCursor() { return SDL_ShowCursor(SDL_DISABLE) >= 0; }
 inline bool SDL_ShowCursor_3() { return SDL_ShowCursor(SDL_ENABLE) >= 0; }
 #define SDL_ShowCursor SDL_ShowCursor_3

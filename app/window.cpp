@@ -3,6 +3,7 @@
 #include "app/gamepads.h"
 #include "app/settings.h"
 #include "app/startup_timing.h"
+#include "app/window_icon.h"
 #include "render/texture.h"
 #include "render/gl_state.h"
 #include "render/model_buffers.h"
@@ -48,6 +49,8 @@ bool createWindow()
     mainWindow = SDL_CreateWindow(WINDOW_TITLE, windowWidth, windowHeight, flags);
     if (!mainWindow)
         return false;
+    // A window manager without it shows a generic icon: not worth stopping for.
+    setWindowIcon(mainWindow);
     markStartupPhase("window");
     glContext = SDL_GL_CreateContext(mainWindow);
     if (!glContext)

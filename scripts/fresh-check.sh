@@ -9,7 +9,7 @@
 # scripts/test.sh). Prints the result and the time taken. Slow (the whole
 # package install and test suite); not part of CI. Needs root.
 #
-#   bash scripts/fresh-check.sh [--play] [--help]
+#   bash scripts/fresh-check.sh [--play | --package] [--help]
 #
 # --play stops after the play command. The debootstrapped base is kept and
 # reused (build/fresh-check/base); every run starts from a new copy of it and
@@ -19,16 +19,26 @@
 # project, as CI has it, so the SDL3 leg runs too. Where this machine reaches
 # the registries through a certificate authority of its own
 # (NODE_EXTRA_CA_CERTS), the root is given that file.
+#
+#   bash scripts/fresh-check.sh --package
+#
+# instead builds the Debian package there (scripts/package.sh after
+# scripts/setup.sh), then installs it with apt in a second fresh root (its
+# dependencies from Debian's archive), runs the installed `zephyro --headless
+# --frames 5` and `zephyro-tool new-mod` as an unprivileged user from another
+# folder, checks the player's run folder and that the starting folder stays
+# empty, removes the package and checks that it left nothing behind.
 set -euo pipefail
 
-PLAY_ONLY=0
+MODE=test
 for argument in "$@"; do
   case "$argument" in
     -h|--help)
-      sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
-    --play) PLAY_ONLY=1 ;;
+    --play) MODE=play ;;
+    --package) MODE=package ;;
     *)
       echo "fresh-check.sh: unknown argument '$argument' (see --help)" >&2
       exit 64
@@ -112,11 +122,17 @@ else
   step "reusing the debootstrapped base $BASE"
 fi
 
+# fresh_root: ROOT becomes a new copy of the base.
+fresh_root()
+{
+  rm -rf --one-file-system "$ROOT"
+  cp -a "$BASE" "$ROOT"
+  rm -f "$ROOT/.fresh-check-complete"
+  cp /etc/resolv.conf "$ROOT/etc/resolv.conf"
+}
+
 step "fresh copy of the base and a clean clone of $(git rev-parse --short HEAD)"
-rm -rf --one-file-system "$ROOT"
-cp -a "$BASE" "$ROOT"
-rm -f "$ROOT/.fresh-check-complete"
-cp /etc/resolv.conf "$ROOT/etc/resolv.conf"
+fresh_root
 git clone -q --no-local "$SOURCE_DIR" "$ROOT$PROJECT_IN_ROOT"
 git -C "$ROOT$PROJECT_IN_ROOT" checkout -q --detach "$(git rev-parse HEAD)"
 # CI runs with shared/ beside the project: the SDL3 source release, if here.
@@ -134,13 +150,17 @@ if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f "$NODE_EXTRA_CA_CERTS" ]; then
   EXTRA_CA=(NODE_EXTRA_CA_CERTS=/etc/fresh-check-extra-ca.crt)
 fi
 
-mount_in_root /proc -t proc proc
-mount_in_root /sys -t sysfs sysfs
-mount_in_root /dev --bind /dev
-mount --make-rprivate "$ROOT/dev"
-mount_in_root /dev/pts --bind /dev/pts
-mount_in_root /dev/shm -t tmpfs -o mode=1777 tmpfs
-mount_in_root /var/cache/apt/archives --bind "$CACHE"
+mount_root()
+{
+  mount_in_root /proc -t proc proc
+  mount_in_root /sys -t sysfs sysfs
+  mount_in_root /dev --bind /dev
+  mount --make-rprivate "$ROOT/dev"
+  mount_in_root /dev/pts --bind /dev/pts
+  mount_in_root /dev/shm -t tmpfs -o mode=1777 tmpfs
+  mount_in_root /var/cache/apt/archives --bind "$CACHE"
+}
+mount_root
 
 # run_in_root net|nonet COMMAND: COMMAND in the project's folder in the root,
 # as root, with a clean environment.
@@ -159,6 +179,13 @@ run_in_root()
 
 status=0
 : >"$LOG"
+if [ "$MODE" = package ]; then
+  step "bash scripts/setup.sh (log: $LOG)"
+  run_in_root net "bash scripts/setup.sh" >>"$LOG" 2>&1 || status=$?
+  source "$SOURCE_DIR/scripts/lib/fresh_install_check.sh"
+  fresh_install_check
+  exit $status
+fi
 # The packages first, with the network; then the commands without it:
 # nothing may be downloaded at build or test time, and the root's Xvfb
 # servers, which pick their display numbers from lock files in the root's own
@@ -179,18 +206,18 @@ if [ $status -eq 0 ]; then
   step "bash scripts/play.sh (no display: the demo rendered headless)"
   run_in_root nonet "bash scripts/play.sh" >>"$LOG" 2>&1 || status=$?
 fi
-if [ $status -eq 0 ] && [ $PLAY_ONLY -eq 0 ]; then
+if [ $status -eq 0 ] && [ "$MODE" = test ]; then
   step "bash scripts/setup.sh"
   run_in_root net "bash scripts/setup.sh" >>"$LOG" 2>&1 || status=$?
 fi
-if [ $status -eq 0 ] && [ $PLAY_ONLY -eq 0 ]; then
+if [ $status -eq 0 ] && [ "$MODE" = test ]; then
   step "bash scripts/test.sh"
   run_in_root nonet "bash scripts/test.sh" >>"$LOG" 2>&1 || status=$?
 fi
 
 unmount_all
 if [ $status -eq 0 ]; then
-  if [ $PLAY_ONLY -eq 1 ]; then
+  if [ "$MODE" = play ]; then
     step "PASSED in $(elapsed): the play command inside a fresh Debian 12 root"
   else
     step "PASSED in $(elapsed): the play command, then setup and the test command, inside a fresh Debian 12 root"

@@ -54,6 +54,13 @@ TEST_PACKAGES=(
   xvfb xauth xdotool imagemagick x11-apps x11-utils
   # Peak memory of a run (the headless memory test).
   time
+  # ---- packaging (scripts/package.sh, scripts/fresh-check.sh --package) ----
+  # Debian's package tools (build-essential: dpkg-buildpackage asks for
+  # it), lintian, the desktop-entry and AppStream validators, man for
+  # checking the manual pages, debootstrap for the fresh root the installed
+  # package is tried in.
+  build-essential dpkg-dev debhelper fakeroot lintian desktop-file-utils appstream man-db debootstrap
+  # ---- end of packaging ----
 )
 
 PACKAGES=("${PLAY_PACKAGES[@]}")

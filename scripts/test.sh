@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything with warnings as errors and runs
-# every test (unit, in-process GL and end-to-end under Xvfb), then the same
+# every test (unit, in-process GL and end-to-end under Xvfb), builds and
+# checks the Debian package (scripts/package.sh), then the same tests
 # against SDL3, then under the sanitizers, then the fuzz targets briefly.
 # Fails when any test fails.
 set -euo pipefail
@@ -9,6 +10,10 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 (cd build && ctest --output-on-failure -j"$(nproc)")
+# The Debian package, built from a copy of the tree and checked by lintian,
+# desktop-file-validate and appstreamcli (installing it in a fresh root is
+# scripts/fresh-check.sh --package).
+bash scripts/package.sh
 
 # The same tests against SDL3 when build/ runs on SDL2 (Debian 12), with SDL3
 # built from its source release; skipped when that source is not at hand.

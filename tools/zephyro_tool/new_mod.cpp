@@ -13,11 +13,13 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const HELP =
-    "usage: zephyro-tool new-mod NAME\n"
+    "usage: zephyro-tool new-mod NAME [--run-folder FOLDER]\n"
     "\n"
-    "Creates mods/NAME/ in the current folder (the game's folder) with a\n"
-    "commented mod.ini (Name, Description, Author, Version, SkipStartMenu)\n"
-    "and an empty Data/ laid out like the game's, then prints the next steps.\n"
+    "Creates mods/NAME/ in the current folder (the game's folder), or in\n"
+    "FOLDER, with a commented mod.ini (Name, Description, Author, Version,\n"
+    "SkipStartMenu) and an empty Data/ laid out like the game's, then prints\n"
+    "the next steps. The installed zephyro-tool gives the player's run folder\n"
+    "as FOLDER.\n"
     "NAME must fit a line of mods/modconfig.ini: at most 63 bytes, no \"/\",\n"
     "\"\\\", \"=\", line breaks, and not starting with \"[\".\n";
 
@@ -51,14 +53,18 @@ int runNewMod(const Arguments& arguments)
         std::fputs(HELP, stdout);
         return 0;
     }
-    if (arguments.size() != 1)
+    Arguments names;
+    std::string runFolder;
+    if (!takeOption(arguments, "--run-folder", runFolder, names))
+        return fail(std::string("--run-folder needs a value\n") + HELP);
+    if (names.size() != 1)
         return fail(std::string("new-mod needs one NAME\n") + HELP);
-    const std::string& name = arguments[0];
+    const std::string& name = names[0];
     if (!isModFolderName(name) || !isStorableModKey(name))
         return fail("\"" + name + "\": not a name mods/modconfig.ini can hold (at most 63 bytes, no \"/\", \"\\\", "
                     "\"=\", line breaks, not starting with \"[\")");
     // The mods folder the game would find, whatever the case of its name.
-    const fs::path mods = findPathIgnoringCase("mods");
+    const fs::path mods = findPathIgnoringCase(runFolder.empty() ? "mods" : (fs::path(runFolder) / "mods").string());
     const fs::path folder = mods / name;
     std::error_code error;
     if (fs::exists(folder, error))
@@ -88,7 +94,12 @@ int runNewMod(const Arguments& arguments)
         return fail(folder.string() + ": cannot be created: " + error.message());
     }
     std::error_code ignored;
-    const std::string shown = folder.lexically_relative(fs::current_path(ignored)).generic_string();
+    // Relative to the current folder when the mod is below it, in full
+    // otherwise (a run folder elsewhere).
+    const fs::path full = fs::absolute(folder, ignored).lexically_normal();
+    std::string shown = full.lexically_relative(fs::current_path(ignored)).generic_string();
+    if (shown.empty() || shown.rfind("..", 0) == 0)
+        shown = full.generic_string();
     const std::string shownMods = fs::path(shown).parent_path().generic_string();
     std::printf("%s: new mod with mod.ini and an empty Data/\n", shown.c_str());
     std::printf("Next: put replacement files under %s/Data (see zephyro-tool import-model --help and import-level "
