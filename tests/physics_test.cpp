@@ -504,7 +504,7 @@ TEST_F(PlayerPhysics, TheRollSpinStepIsTheFloatJustAboveTwelveHundredths)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("start bits " + std::to_string(c.startBits) + ", speed " + std::to_string(c.speed));
-        resetPlayState();
+        resetForPlay();
         camera.y = 10.0f;
         camera.z = -32.0f;
         player.y = 100.0f;
