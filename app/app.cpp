@@ -58,7 +58,9 @@ bool loadStartupData()
     loadLevelTextures();
     loadMenuTextTexture();
     markStartupPhase("level and menu textures");
-    return true;
+    // A texture may be missing, but one that is there and unusable (too
+    // large to read) has been reported and stops the start-up too.
+    return !hasDataError();
 }
 
 // Before its video has started, SDL3 shows a box only through the video
