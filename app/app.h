@@ -31,7 +31,8 @@ extern int32_t ticksPerFrame;
 extern uint64_t nextFrameTick;
 
 // False, with the sizes left 0 and SDL's error set, when a size does not fit
-// in 32 bits (settings.ini may hold any scale and width).
+// in 32 bits or is below one pixel (settings.ini may hold any scale and
+// width).
 bool computeWindowSize();
 bool createWindow();
 void pumpEvents();

@@ -31,6 +31,15 @@ bool computeWindowSize()
                      static_cast<int>(screenWidth));
         return false;
     }
+    // SDL would make a window of one pixel instead, which runs unseen.
+    if (width < 1 || height < 1) {
+        windowWidth = 0;
+        windowHeight = 0;
+        SDL_SetError("a window of %lld x %lld pixels (WindowScale %d, ScreenWidth %d) is too small",
+                     static_cast<long long>(width), static_cast<long long>(height), static_cast<int>(windowScale),
+                     static_cast<int>(screenWidth));
+        return false;
+    }
     windowWidth = static_cast<int32_t>(width);
     windowHeight = static_cast<int32_t>(height);
     return true;
