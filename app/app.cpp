@@ -226,8 +226,8 @@ int runApplication(const Options& options)
     }
     runMainLoop();
     stopApplication();
-    finishRunSession(status == EXIT_NORMAL);
-    return status;
+    const bool written = finishRunSession(status == EXIT_NORMAL);
+    return status == EXIT_NORMAL && !written ? EXIT_OUTPUT_FAILED : status;
 }
 
 void resetAppState()

@@ -16,6 +16,9 @@ constexpr int EXIT_NORMAL = 0;
 constexpr int EXIT_SDL_FAILED = 1;
 constexpr int EXIT_WINDOW_FAILED = 2;
 constexpr int EXIT_DATA_ERROR = 3;
+// A file the command line asked for (--trace, --record, --capture) could not
+// be written whole; nothing is kept under its name.
+constexpr int EXIT_OUTPUT_FAILED = 4;
 
 constexpr const char* WINDOW_TITLE = "Zephyro 3D: A Dravik Test";
 constexpr const char* INIT_ERROR_TITLE = "SDL Initialization Error";
