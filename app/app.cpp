@@ -133,6 +133,17 @@ int startApplication()
         showSdlErrorBox(message);
         return EXIT_SDL_FAILED;
     }
+    // Only a run that asked for no window may run without one; otherwise the
+    // game would run unseen, at full speed, for ever.
+    std::string driver;
+    if (!videoDriverShowsWindows(driver)) {
+        SDL_Quit();
+        const std::string message = "Failed to initialize SDL: no display could be opened (SDL fell back to its \"" +
+                                    driver + "\" video driver, which shows no window); --headless runs without one";
+        std::fprintf(stderr, "%s\n", message.c_str());
+        showSdlErrorBox(message.c_str());
+        return EXIT_SDL_FAILED;
+    }
     markStartupPhase("SDL video");
     initGamepads();
     markStartupPhase("gamepads");

@@ -38,6 +38,11 @@ extern uint64_t nextFrameTick;
 // width).
 bool computeWindowSize();
 bool createWindow();
+// False when SDL's video started on a driver without visible windows (its
+// fallback when no display answers: DISPLAY names no server, or none is
+// set) that the environment did not name in SDL_VIDEODRIVER (as --headless
+// and the in-process tests do). `driver` receives the driver's name.
+bool videoDriverShowsWindows(std::string& driver);
 void pumpEvents();
 // Escape, F2 or F4 as the keyboard would give them; other keys do nothing.
 void handleGlobalKey(SDL_Keycode key);

@@ -8,8 +8,31 @@
 #include "render/model_buffers.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
+
+// The drivers SDL falls back to when no display answers: their windows
+// are never seen.
+constexpr const char* WINDOWLESS_DRIVERS[] = {"offscreen", "dummy", "evdev"};
+
+// True when `list`, a driver hint's comma-separated names, holds `driver`.
+bool namesDriver(const char* list, const char* driver)
+{
+    if (!list)
+        return false;
+    const size_t length = std::strlen(driver);
+    for (const char* at = list; *at != '\0';) {
+        const char* end = std::strchr(at, ',');
+        const size_t size = end ? static_cast<size_t>(end - at) : std::strlen(at);
+        if (size == length && SDL_strncasecmp(at, driver, length) == 0)
+            return true;
+        if (!end)
+            break;
+        at = end + 1;
+    }
+    return false;
+}
 
 // Released at shutdown in this order; the level textures and the object
 // textures below slot 3 stay until the process ends.
@@ -43,6 +66,20 @@ bool computeWindowSize()
     windowWidth = static_cast<int32_t>(width);
     windowHeight = static_cast<int32_t>(height);
     return true;
+}
+
+bool videoDriverShowsWindows(std::string& driver)
+{
+    const char* current = SDL_GetCurrentVideoDriver();
+    driver = current ? current : "";
+    bool windowless = false;
+    for (const char* name : WINDOWLESS_DRIVERS)
+        windowless = windowless || SDL_strcasecmp(driver.c_str(), name) == 0;
+    if (!windowless)
+        return true;
+    // SDL3 reads SDL_VIDEO_DRIVER, SDL2 SDL_VIDEODRIVER; --headless sets both.
+    return namesDriver(SDL_GetHint("SDL_VIDEO_DRIVER"), driver.c_str()) ||
+           namesDriver(SDL_GetHint("SDL_VIDEODRIVER"), driver.c_str());
 }
 
 bool createWindow()
