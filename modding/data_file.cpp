@@ -21,9 +21,11 @@ std::string missingDataHint()
 }
 
 // The size is taken from the file when it tells one, so that a 2 GB file is
-// refused before any of it is read; a file that reports none (those of /proc
-// report 0) is counted as it is read, and the read stops one chunk past the
-// limit.
+// refused before any of it is read; a file that tells none (those of /proc
+// tell 0) is counted as it is read, and the read stops one block past the
+// limit. Read in blocks and joined once at the end, so that a refused file
+// costs no more memory than the limit and an accepted one is never copied
+// while it grows.
 ReadResult readLimited(const char* name, std::vector<uint8_t>& bytes, std::string& error)
 {
     bytes.clear();
@@ -50,19 +52,35 @@ ReadResult readLimited(const char* name, std::vector<uint8_t>& bytes, std::strin
         error = tooLarge;
         return ReadResult::Refused;
     }
-    if (told > 0)
-        bytes.reserve(static_cast<size_t>(told));
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while (bytes.size() <= DATA_FILE_BYTES_MAX && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
+    constexpr size_t BLOCK_BYTES = size_t{1} << 20;
+    std::vector<std::vector<uint8_t>> blocks;
+    uint64_t total = 0;
+    while (total <= DATA_FILE_BYTES_MAX) {
+        // A told size makes the first block hold the whole file, and one
+        // byte more to see that it ends there.
+        const size_t size = blocks.empty() && told > 0 ? static_cast<size_t>(told) + 1 : BLOCK_BYTES;
+        std::vector<uint8_t> block(size);
+        const size_t got = std::fread(block.data(), 1, block.size(), file);
+        if (got == 0)
+            break;
+        block.resize(got);
+        total += got;
+        blocks.push_back(std::move(block));
+    }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (bytes.size() > DATA_FILE_BYTES_MAX) {
-        bytes.clear();
-        bytes.shrink_to_fit();
+    if (total > DATA_FILE_BYTES_MAX) {
         error = tooLarge;
         return ReadResult::Refused;
+    }
+    if (blocks.size() == 1) {
+        bytes = std::move(blocks.front());
+    } else {
+        bytes.reserve(static_cast<size_t>(total));
+        for (std::vector<uint8_t>& block : blocks) {
+            bytes.insert(bytes.end(), block.begin(), block.end());
+            std::vector<uint8_t>().swap(block);
+        }
     }
     if (failed) {
         bytes.clear();
