@@ -2,10 +2,12 @@
 
 #include "assets/file_place.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <fcntl.h>
@@ -54,7 +56,46 @@ int createTemporary(const std::string& target, std::string* name)
     return -1;
 }
 
+// ".NAME.", then 16 hex digits, then ".tmp": what createTemporary makes.
+bool isTemporaryOf(const std::string& entry, const std::string& base)
+{
+    const std::string prefix = "." + base + ".";
+    const std::string suffix = ".tmp";
+    const size_t digits = 16;
+    if (entry.size() != prefix.size() + digits + suffix.size() || entry.compare(0, prefix.size(), prefix) != 0 ||
+        entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < prefix.size() + digits; i++) {
+        if (!std::isxdigit(static_cast<unsigned char>(entry[i])))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+void removeStaleTemporaries(const char* path)
+{
+    if (!fitsPath(path))
+        return;
+    const std::string target = followLinks(path);
+    std::string place;
+    if (target.empty() || !liesInRunFolder(target, place))
+        return;
+    const std::filesystem::path file(place);
+    const std::string base = file.filename().string();
+    std::error_code error;
+    std::filesystem::directory_iterator entry(file.parent_path(), error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        if (!isTemporaryOf(entry->path().filename().string(), base))
+            continue;
+        // A link of that name is removed, never what it names; a folder stays.
+        std::error_code ignored;
+        const std::filesystem::file_status status = entry->symlink_status(ignored);
+        if (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status))
+            std::filesystem::remove(entry->path(), ignored);
+    }
+}
 
 void IniDocument::load(const char* path)
 {

@@ -111,6 +111,7 @@ void loadSettings()
 {
     settingsBasePath[0] = '\0';
     modsBasePath[0] = '\0';
+    removeStaleTemporaries(SETTINGS_FILE);
 
     if (!fileExists(SETTINGS_FILE)) {
         resetSettings();

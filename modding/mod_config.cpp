@@ -32,6 +32,9 @@ std::string findModsFolder()
 void readConfiguredMods(const std::string& modsFolder)
 {
     const std::string configPath = modsFolder + "/modconfig.ini";
+    const std::string cleanPath = iniPathFor(configPath);
+    if (!cleanPath.empty())
+        removeStaleTemporaries(cleanPath.c_str());
     // Only a regular file is read (a FIFO would block the start-up); the save
     // leaves anything else alone.
     FileFault fault = FileFault::None;

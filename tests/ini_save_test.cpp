@@ -331,3 +331,48 @@ TEST_F(IniSave, WritesNothingOutsideTheWorkingDirectory)
 }
 
 } // namespace
+
+namespace {
+
+// A kill during a save leaves its temporary file; the next start removes
+// those of its own pattern and nothing else, and never what a link of that
+// name points at.
+TEST_F(IniSave, StartRemovesTheTemporaryFilesOfKilledSaves)
+{
+    const fs::path victim = folder / "victim.txt";
+    std::ofstream(victim, std::ios::binary) << "precious";
+    std::ofstream(target, std::ios::binary) << OLD_FILE;
+    const std::vector<std::string> stale = {".settings.ini.0123456789abcdef.tmp", ".settings.ini.fedcba9876543210.tmp"};
+    for (const std::string& name : stale)
+        std::ofstream(folder / name, std::ios::binary) << "half";
+    fs::create_symlink(victim, folder / ".settings.ini.aaaaaaaaaaaaaaaa.tmp");
+    const std::vector<std::string> kept = {
+        "settings.ini",
+        "victim.txt",
+        ".settings.ini.tmp",
+        ".settings.ini.0123.tmp",
+        ".settings.ini.0123456789abcdeg.tmp",
+        ".settings.ini.0123456789abcdef.tmp.old",
+        "settings.ini.0123456789abcdef.tmp",
+        ".modconfig.ini.0123456789abcdef.tmp",
+        ".settings.ini.1111111111111111.tmp", // a folder
+    };
+    for (const std::string& name : kept) {
+        if (name.find("1111") != std::string::npos)
+            fs::create_directory(folder / name);
+        else if (!fs::exists(folder / name))
+            std::ofstream(folder / name, std::ios::binary) << "mine";
+    }
+
+    removeStaleTemporaries("settings.ini");
+
+    std::vector<std::string> left = strayFiles(folder, {});
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(readFile(victim), "precious");
+    EXPECT_EQ(readFile(target), OLD_FILE);
+}
+
+} // namespace
