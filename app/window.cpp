@@ -140,6 +140,10 @@ void toggleFullScreen()
     } else {
         isWindowed = true;
         SDL_SetWindowFullscreen(mainWindow, false);
+        // Without a window manager the window gets its size back, but SDL
+        // keeps the screen's as the window's; the window cannot be resized,
+        // so its size is set again, which SDL then knows.
+        SDL_SetWindowSize(mainWindow, windowWidth, windowHeight);
         SDL_ShowCursor();
     }
 }
