@@ -1,7 +1,5 @@
 #include "app/ini.h"
 
-#include "assets/file_place.h"
-
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +12,8 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "assets/file_place.h"
 
 namespace {
 

@@ -159,9 +159,10 @@ bool prepareRunSession(const Options& options)
         if (!openPart("--trace", options.tracePath, &session.trace))
             return false;
         if (!writeTraceLine(session.trace, TRACE_HEADER)) {
+            const int error = errno;
             finishRunSession(false);
             return fail("--trace " + options.tracePath + ": cannot write " + partPath(options.tracePath) + " (" +
-                        std::strerror(errno) + ")");
+                        std::strerror(error) + ")");
         }
     }
     if (!options.recordPath.empty() && !openPart("--record", options.recordPath, nullptr)) {

@@ -3,6 +3,7 @@
 # the run folder, so root only): the game says so on stderr, keeps nothing
 # under the file's final name and ends with status 4, the trace's failure
 # being found on the row that did not fit, not only when the file is closed.
+# A trace whose first line does not fit is refused before the run (64).
 source "$(dirname "$0")/lib.sh"
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: mounting the small tmpfs needs root"
@@ -43,6 +44,15 @@ dd if=/dev/zero of="$FULL/filler" bs=1k count=64 2>/dev/null || true
 : >"$RUN_DIR/game.log"
 e2e_start_game --headless --frames 300 --record full/mine.replay
 expect_failed_output --record mine.replay
+
+e2e_log "--trace onto a disk that is full is refused before the run"
+: >"$RUN_DIR/game.log"
+e2e_start_game --headless --frames 300 --trace full/trace.csv
+e2e_wait_exit 60
+[ "$GAME_STATUS" -eq 64 ] || e2e_fail "exit status $GAME_STATUS for a trace whose first line does not fit, expected 64"
+grep -q -- '--trace full/trace.csv: cannot write full/trace.csv.part (No space left on device)' "$RUN_DIR/game.log" ||
+    e2e_fail "no message about the trace that cannot be written"
+[ ! -e "$FULL/trace.csv" ] && [ ! -e "$FULL/trace.csv.part" ] || e2e_fail "a trace file was left"
 
 e2e_log "--capture into 16 kB"
 mount_full 16
