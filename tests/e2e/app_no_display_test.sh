@@ -14,8 +14,9 @@ expect_sdl_failure()
 {
     e2e_wait_exit 30
     [ "$GAME_STATUS" -eq 1 ] || e2e_fail "exit status $GAME_STATUS without a usable display, expected 1"
-    grep -q '^Failed to initialize SDL: no display could be opened' "$RUN_DIR/game.log" ||
-        e2e_fail "no message about the display on stderr"
+    # SDL2 falls back to its offscreen driver, which the game refuses; an SDL
+    # that does not fall back fails to start by itself.
+    grep -q '^Failed to initialize SDL: ' "$RUN_DIR/game.log" || e2e_fail "no message about the display on stderr"
     [ ! -e "$RUN_DIR/settings.ini" ] || e2e_fail "settings.ini was written although SDL could not start"
 }
 
