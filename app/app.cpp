@@ -61,7 +61,9 @@ bool loadStartupData()
     loadLevelTextures();
     loadMenuTextTexture();
     markStartupPhase("level and menu textures");
-    return true;
+    // A texture may be missing, but one that is there and unusable (too
+    // large to read) has been reported and stops the start-up too.
+    return !hasDataError();
 }
 
 // Before its video has started, SDL3 shows a box only through the video
@@ -179,6 +181,17 @@ int startApplication()
         showSdlErrorBox(message);
         return EXIT_SDL_FAILED;
     }
+    // Only a run that asked for no window may run without one; otherwise the
+    // game would run unseen, at full speed, for ever.
+    std::string driver;
+    if (!videoDriverShowsWindows(driver)) {
+        SDL_Quit();
+        const std::string message = "Failed to initialize SDL: no display could be opened (SDL fell back to its \"" +
+                                    driver + "\" video driver, which shows no window); --headless runs without one";
+        std::fprintf(stderr, "%s\n", message.c_str());
+        showSdlErrorBox(message.c_str());
+        return EXIT_SDL_FAILED;
+    }
     markStartupPhase("SDL video");
     initGamepads();
     markStartupPhase("gamepads");
@@ -276,8 +289,8 @@ int runApplication(const Options& options)
         setRunning(false);
     runMainLoop();
     stopApplication(true);
-    finishRunSession(status == EXIT_NORMAL);
-    return status;
+    const bool written = finishRunSession(status == EXIT_NORMAL);
+    return status == EXIT_NORMAL && !written ? EXIT_OUTPUT_FAILED : status;
 }
 
 void resetAppState()

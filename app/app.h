@@ -16,6 +16,9 @@ constexpr int EXIT_NORMAL = 0;
 constexpr int EXIT_SDL_FAILED = 1;
 constexpr int EXIT_WINDOW_FAILED = 2;
 constexpr int EXIT_DATA_ERROR = 3;
+// A file the command line asked for (--trace, --record, --capture) could not
+// be written whole; nothing is kept under its name.
+constexpr int EXIT_OUTPUT_FAILED = 4;
 
 constexpr const char* WINDOW_TITLE = "Zephyro 3D: A Dravik Test";
 constexpr const char* INIT_ERROR_TITLE = "SDL Initialization Error";
@@ -32,7 +35,8 @@ extern int32_t ticksPerFrame;
 extern uint64_t nextFrameTick;
 
 // False, with the sizes left 0 and SDL's error set, when a size does not fit
-// in 32 bits (settings.ini may hold any scale and width).
+// in 32 bits or is below one pixel (settings.ini may hold any scale and
+// width).
 bool computeWindowSize();
 bool createWindow();
 void setRunning(bool running);
@@ -40,6 +44,11 @@ void setRunning(bool running);
 // session record or drop them, and applies them (quit, the global keys,
 // pixel-size changes).
 void handlePendingEvents();
+// False when SDL's video started on a driver without visible windows (its
+// fallback when no display answers: DISPLAY names no server, or none is
+// set) that the environment did not name in SDL_VIDEODRIVER (as --headless
+// and the in-process tests do). `driver` receives the driver's name.
+bool videoDriverShowsWindows(std::string& driver);
 void toggleFullScreen();
 // One frame of the current mode: the title screen's (whose step may start
 // the game) or the game's; another mode runs nothing.

@@ -1,15 +1,19 @@
 #include "app/ini.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "assets/file_place.h"
 
 namespace {
 
@@ -33,30 +37,6 @@ bool startsWithKeyTooLong(const char* line)
     return equals && static_cast<size_t>(equals - line) > KEY_LENGTH_MAX;
 }
 
-// The file a save replaces: the path itself, or the file its chain of
-// symbolic links names (which need not exist yet). Empty when the chain
-// loops or cannot be read.
-std::string resolveLinks(const char* path)
-{
-    std::string current = path;
-    for (int hops = 0; hops < 40; hops++) {
-        struct stat status;
-        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return current;
-        char target[4096];
-        const ssize_t length = readlink(current.c_str(), target, sizeof target - 1);
-        if (length <= 0)
-            return "";
-        target[length] = '\0';
-        const size_t slash = current.rfind('/');
-        if (target[0] == '/' || slash == std::string::npos)
-            current = target;
-        else
-            current = current.substr(0, slash + 1) + target;
-    }
-    return "";
-}
-
 // Creates a new file beside `target` under a name nobody can guess in
 // advance; never follows a link and never opens a file that already exists.
 int createTemporary(const std::string& target, std::string* name)
@@ -76,14 +56,56 @@ int createTemporary(const std::string& target, std::string* name)
     return -1;
 }
 
+// ".NAME.", then 16 hex digits, then ".tmp": what createTemporary makes.
+bool isTemporaryOf(const std::string& entry, const std::string& base)
+{
+    const std::string prefix = "." + base + ".";
+    const std::string suffix = ".tmp";
+    const size_t digits = 16;
+    if (entry.size() != prefix.size() + digits + suffix.size() || entry.compare(0, prefix.size(), prefix) != 0 ||
+        entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < prefix.size() + digits; i++) {
+        if (!std::isxdigit(static_cast<unsigned char>(entry[i])))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+void removeStaleTemporaries(const char* path)
+{
+    if (!fitsPath(path))
+        return;
+    const std::string target = followLinks(path);
+    std::string place;
+    if (target.empty() || !liesInRunFolder(target, place))
+        return;
+    const std::filesystem::path file(place);
+    const std::string base = file.filename().string();
+    std::error_code error;
+    std::filesystem::directory_iterator entry(file.parent_path(), error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        if (!isTemporaryOf(entry->path().filename().string(), base))
+            continue;
+        // A link of that name is removed, never what it names; a folder stays.
+        std::error_code ignored;
+        const std::filesystem::file_status status = entry->symlink_status(ignored);
+        if (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status))
+            std::filesystem::remove(entry->path(), ignored);
+    }
+}
 
 void IniDocument::load(const char* path)
 {
     entries.clear();
     if (!fitsPath(path))
         return;
-    std::FILE* file = std::fopen(path, "r");
+    // Anything but a regular file (a FIFO would block the start-up) reads
+    // as missing.
+    FileFault fault = FileFault::None;
+    std::FILE* file = openRegularFile(path, &fault);
     if (!file)
         return;
 
@@ -239,10 +261,18 @@ void IniDocument::save(const char* path) const
     if (!fitsPath(path))
         return;
     // A link is written through: the file it names is replaced, the link
-    // stays.
-    const std::string target = resolveLinks(path);
+    // stays. But the game never writes outside its run folder, so a link
+    // that leads out of it (one a mod pack carried, say) is left alone.
+    const std::string target = followLinks(path);
     if (target.empty())
         return;
+    std::string place;
+    if (!liesInRunFolder(target, place)) {
+        if (!place.empty())
+            std::fprintf(stderr, "%s: not written, as it leads to %s, outside the run folder %s\n", path,
+                         place.c_str(), runFolderPath().c_str());
+        return;
+    }
     // A file this process may not write keeps its content. Root may open
     // any file, so a file whose mode has no write bit at all counts as
     // read-only for it too.
@@ -251,7 +281,7 @@ void IniDocument::save(const char* path) const
     if (exists) {
         if (!S_ISREG(existing.st_mode) || (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             return;
-        const int probe = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        const int probe = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (probe < 0)
             return;
         close(probe);

@@ -28,6 +28,12 @@ struct IniEntry {
 // key line below it up to the next header are ignored); a comment text over
 // 255 characters is cut; load and save do nothing with a path over
 // INI_PATH_MAX characters; save leaves out the sections past the tenth.
+// Removes what saves into `path` left behind when they were killed part way:
+// the temporary files ".NAME.<16 hex digits>.tmp" beside the file a save
+// replaces (links followed, inside the run folder only). Nothing else is
+// touched, whatever its name. Called at start, before the file is read.
+void removeStaleTemporaries(const char* path);
+
 class IniDocument {
 public:
     void load(const char* path);

@@ -35,6 +35,7 @@ struct RunSession {
     uint64_t frameCount = 0;
     uint64_t presentedCount = 0;
     bool captureFailed = false;
+    bool traceFailed = false;
     bool settingsExisted = false;
     bool captureDirExisted = false;
 };
@@ -134,7 +135,12 @@ bool prepareRunSession(const Options& options)
     if (!options.tracePath.empty()) {
         if (!openPart("--trace", options.tracePath, &session.trace))
             return false;
-        std::fprintf(session.trace, "%s\n", TRACE_HEADER);
+        if (!writeTraceLine(session.trace, TRACE_HEADER)) {
+            const int error = errno;
+            finishRunSession(false);
+            return fail("--trace " + options.tracePath + ": cannot write " + partPath(options.tracePath) + " (" +
+                        std::strerror(error) + ")");
+        }
     }
     if (!options.recordPath.empty() && !openPart("--record", options.recordPath, nullptr)) {
         finishRunSession(false);
@@ -225,10 +231,14 @@ PassEvents beginFrameStep()
 void endFrameStep(int32_t mode)
 {
     session.frameCount++;
-    if (session.trace) {
-        std::fprintf(session.trace, "%s\n", formatTraceRow(sampleTrace(session.frameCount, mode)).c_str());
-        // Line by line, so that a watcher (or a test) sees how far the run is.
-        std::fflush(session.trace);
+    if (session.trace && !writeTraceLine(session.trace, formatTraceRow(sampleTrace(session.frameCount, mode)))) {
+        // Said at once; the run goes on, and ends with EXIT_OUTPUT_FAILED.
+        fail("--trace " + session.options.tracePath + ": cannot write (" + std::strerror(errno) +
+             "); the trace is not kept");
+        session.traceFailed = true;
+        std::fclose(session.trace);
+        session.trace = nullptr;
+        removePart(session.options.tracePath);
     }
     if (session.replaying && replayAtEnd())
         leaveReplay();
@@ -289,15 +299,19 @@ void discardRunStart()
         std::filesystem::remove(session.options.captureDir, ignored);
 }
 
-void finishRunSession(bool started)
+bool finishRunSession(bool started)
 {
+    bool complete = !session.traceFailed && !session.captureFailed;
     if (session.trace) {
         const bool written = std::fclose(session.trace) == 0;
         session.trace = nullptr;
+        if (started && !written)
+            fail("--trace " + session.options.tracePath + ": cannot write the trace");
         if (started && written)
-            finishPart(session.options.tracePath);
+            complete = finishPart(session.options.tracePath) && complete;
         else
             removePart(session.options.tracePath);
+        complete = complete && written;
     }
     if (!session.options.recordPath.empty()) {
         bool written = false;
@@ -310,16 +324,18 @@ void finishRunSession(bool started)
             }
         }
         if (written)
-            finishPart(session.options.recordPath);
+            complete = finishPart(session.options.recordPath) && complete;
         else {
             if (started)
                 fail("--record " + session.options.recordPath + ": cannot write the recording");
             removePart(session.options.recordPath);
+            complete = false;
         }
     }
     if (session.active)
         useKeySource(KeySource::Live);
     session = RunSession{};
+    return complete;
 }
 
 void resetRunSession()

@@ -49,6 +49,8 @@ void captureFrame();
 // refused command line leaves nothing behind.
 void discardRunStart();
 // Writes the recording and the trace into their files (only a run that
-// started writes them) and drops every state of the session.
-void finishRunSession(bool started);
+// started writes them) and drops every state of the session. False when a
+// run that started could not write its trace, recording or captures whole
+// (each has been reported).
+bool finishRunSession(bool started);
 void resetRunSession();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/ini.h"
+#include "assets/file_place.h"
 
 bool skipStartMenuSetting = true;
 bool skipStartMenu = true;
@@ -66,9 +67,12 @@ void setValue(IniDocument& document, const SettingsKey& key)
         document.setInt(key.section, key.name, *key.number);
 }
 
+// A FIFO or a folder in its place counts as unreadable: the defaults are
+// used, and the save leaves it alone.
 bool fileExists(const char* path)
 {
-    std::FILE* file = std::fopen(path, "rb");
+    FileFault fault = FileFault::None;
+    std::FILE* file = openRegularFile(path, &fault);
     if (!file)
         return false;
     std::fclose(file);
@@ -107,6 +111,7 @@ void loadSettings()
 {
     settingsBasePath[0] = '\0';
     modsBasePath[0] = '\0';
+    removeStaleTemporaries(SETTINGS_FILE);
 
     if (!fileExists(SETTINGS_FILE)) {
         resetSettings();

@@ -19,6 +19,12 @@ std::string formatTraceRow(const TraceRow& row)
     return line;
 }
 
+bool writeTraceLine(std::FILE* file, const std::string& line)
+{
+    const bool written = std::fputs(line.c_str(), file) >= 0 && std::fputc('\n', file) != EOF;
+    return std::fflush(file) == 0 && written;
+}
+
 TraceRow sampleTrace(uint64_t frame, int32_t mode)
 {
     TraceRow row;

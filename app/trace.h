@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 constexpr const char* TRACE_HEADER =
@@ -29,3 +30,8 @@ std::string formatTraceRow(const TraceRow& row);
 
 // The row of the game state after frame step `frame`, run in `mode`.
 TraceRow sampleTrace(uint64_t frame, int32_t mode);
+
+// Writes `line` and its line feed and flushes it, so that a watcher (or a
+// test) sees how far the run is. False when any of it could not be written
+// (a full disk): the file then lacks rows and must not be kept.
+bool writeTraceLine(std::FILE* file, const std::string& line);

@@ -9,8 +9,31 @@
 #include "render/model_buffers.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
+
+// The drivers SDL falls back to when no display answers: their windows
+// are never seen.
+constexpr const char* WINDOWLESS_DRIVERS[] = {"offscreen", "dummy", "evdev"};
+
+// True when `list`, a driver hint's comma-separated names, holds `driver`.
+bool namesDriver(const char* list, const char* driver)
+{
+    if (!list)
+        return false;
+    const size_t length = std::strlen(driver);
+    for (const char* at = list; *at != '\0';) {
+        const char* end = std::strchr(at, ',');
+        const size_t size = end ? static_cast<size_t>(end - at) : std::strlen(at);
+        if (size == length && SDL_strncasecmp(at, driver, length) == 0)
+            return true;
+        if (!end)
+            break;
+        at = end + 1;
+    }
+    return false;
+}
 
 // Released at shutdown in this order; the level textures and the object
 // textures below slot 3 stay until the process ends.
@@ -32,9 +55,32 @@ bool computeWindowSize()
                      static_cast<int>(screenWidth));
         return false;
     }
+    // SDL would make a window of one pixel instead, which runs unseen.
+    if (width < 1 || height < 1) {
+        windowWidth = 0;
+        windowHeight = 0;
+        SDL_SetError("a window of %lld x %lld pixels (WindowScale %d, ScreenWidth %d) is too small",
+                     static_cast<long long>(width), static_cast<long long>(height), static_cast<int>(windowScale),
+                     static_cast<int>(screenWidth));
+        return false;
+    }
     windowWidth = static_cast<int32_t>(width);
     windowHeight = static_cast<int32_t>(height);
     return true;
+}
+
+bool videoDriverShowsWindows(std::string& driver)
+{
+    const char* current = SDL_GetCurrentVideoDriver();
+    driver = current ? current : "";
+    bool windowless = false;
+    for (const char* name : WINDOWLESS_DRIVERS)
+        windowless = windowless || SDL_strcasecmp(driver.c_str(), name) == 0;
+    if (!windowless)
+        return true;
+    // SDL3 reads SDL_VIDEO_DRIVER, SDL2 SDL_VIDEODRIVER; --headless sets both.
+    return namesDriver(SDL_GetHint("SDL_VIDEO_DRIVER"), driver.c_str()) ||
+           namesDriver(SDL_GetHint("SDL_VIDEODRIVER"), driver.c_str());
 }
 
 bool createWindow()
@@ -85,6 +131,10 @@ void toggleFullScreen()
     } else {
         isWindowed = true;
         SDL_SetWindowFullscreen(mainWindow, false);
+        // Without a window manager the window gets its size back, but SDL
+        // keeps the screen's as the window's; the window cannot be resized,
+        // so its size is set again, which SDL then knows.
+        SDL_SetWindowSize(mainWindow, windowWidth, windowHeight);
         SDL_ShowCursor();
     }
 }

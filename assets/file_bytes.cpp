@@ -2,12 +2,15 @@
 
 #include <cstdio>
 
+#include "assets/file_place.h"
+
 bool readFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
 {
     bytes.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    FileFault fault = FileFault::None;
+    std::FILE* file = openRegularFile(path.c_str(), &fault);
     if (file == nullptr) {
-        error = path + ": cannot be opened";
+        error = path + ": " + describeFileFault(fault);
         return false;
     }
     uint8_t chunk[65536];

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/ini.h"
+#include "assets/file_place.h"
 #include "modding/mod_paths.h"
 #include "modding/mods.h"
 
@@ -41,7 +42,9 @@ bool readModManifest(ModEntry* mod, const std::string& modsFolder, const std::st
     if (!isModFolderName(folder))
         return false;
     const std::string manifestPath = modsFolder + "/" + folder + "/mod.ini";
-    std::FILE* file = std::fopen(manifestPath.c_str(), "r");
+    // A FIFO or anything else but a regular file is no manifest.
+    FileFault fault = FileFault::None;
+    std::FILE* file = openRegularFile(manifestPath.c_str(), &fault);
     if (!file)
         return false;
     std::fclose(file);

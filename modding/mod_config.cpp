@@ -4,6 +4,7 @@
 
 #include "app/ini.h"
 #include "app/settings.h"
+#include "assets/file_place.h"
 #include "modding/mod_paths.h"
 #include "modding/mods.h"
 
@@ -31,7 +32,13 @@ std::string findModsFolder()
 void readConfiguredMods(const std::string& modsFolder)
 {
     const std::string configPath = modsFolder + "/modconfig.ini";
-    std::FILE* file = std::fopen(configPath.c_str(), "r");
+    const std::string cleanPath = iniPathFor(configPath);
+    if (!cleanPath.empty())
+        removeStaleTemporaries(cleanPath.c_str());
+    // Only a regular file is read (a FIFO would block the start-up); the save
+    // leaves anything else alone.
+    FileFault fault = FileFault::None;
+    std::FILE* file = openRegularFile(configPath.c_str(), &fault);
     if (!file)
         return;
     std::fclose(file);

@@ -24,9 +24,10 @@ const char* const MENU_TEXT_NAME = "Data/Title/MText.png";
 
 void loadTexture(TextureSlot& slot, const char* name, bool mipmaps)
 {
+    // A missing texture leaves its slot empty; one that is there but cannot
+    // be read (too large, a FIFO) is a data error.
     std::vector<uint8_t> bytes;
-    std::string error;
-    if (!readDataFile(name, bytes, error))
+    if (!readOptionalDataFile(name, bytes))
         return;
     RgbaImage image;
     if (!takePrefetchedImage(name, bytes, image) && !decodeRgbaImage(bytes.data(), bytes.size(), image))

@@ -192,6 +192,30 @@ TEST_F(AppStartup, AWindowSizePast32BitsIsAWindowFailure)
     }
 }
 
+// A scale or width of 0 or less gives a size below one pixel, which SDL
+// would turn into an unseen window of one pixel: a window failure too.
+TEST_F(AppStartup, AWindowSizeBelowOnePixelIsAWindowFailure)
+{
+    struct Case {
+        const char* scale;
+        const char* width;
+    };
+    const Case cases[] = {{"0", "320"}, {"-1", "320"}, {"2", "0"}, {"3", "-7"}, {"-2", "-320"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scale) + " x " + c.width);
+        resetSettings();
+        resetAppState();
+        std::ofstream("settings.ini") << "[Window]\nWindowScale=" << c.scale << "\nScreenWidth=" << c.width << "\n";
+        EXPECT_EQ(startApplication(), EXIT_WINDOW_FAILED);
+        EXPECT_FALSE(isRunning);
+        EXPECT_EQ(mainWindow, nullptr);
+        EXPECT_NE(std::string(SDL_GetError()).find("too small"), std::string::npos) << SDL_GetError();
+        stopApplication(true);
+        EXPECT_NE(readSettings().find(std::string("WindowScale=") + c.scale + "\n"), std::string::npos);
+        EXPECT_NE(readSettings().find(std::string("ScreenWidth=") + c.width + "\n"), std::string::npos);
+    }
+}
+
 TEST_F(AppStartup, GlobalKeysResetTheTitleAndReloadTheFontOnlyWhereTheyShould)
 {
     linkData();

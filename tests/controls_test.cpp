@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/button_keys.h"
@@ -195,10 +196,17 @@ TEST_F(ControlsLoad, FileIsReadAndNeverWritten)
     EXPECT_EQ(describe(activeControls), defaultsWith({"FreeFly=Tab"}));
 }
 
+// A folder or a FIFO in its place is never read (a FIFO would block the
+// start-up until something wrote into it).
 TEST_F(ControlsLoad, UnreadableFileKeepsTheDefaults)
 {
     fs::create_directory(CONTROLS_FILE);
-    EXPECT_EQ(loadCapturingStderr(), "controls.ini: cannot be read; the default controls are used\n");
+    EXPECT_EQ(loadCapturingStderr(), "controls.ini: is not a regular file; the default controls are used\n");
+    EXPECT_EQ(describe(activeControls), describe(defaultControls()));
+
+    fs::remove(CONTROLS_FILE);
+    ASSERT_EQ(mkfifo(CONTROLS_FILE, 0644), 0);
+    EXPECT_EQ(loadCapturingStderr(), "controls.ini: is not a regular file; the default controls are used\n");
     EXPECT_EQ(describe(activeControls), describe(defaultControls()));
 }
 

@@ -1,7 +1,8 @@
 // IniDocument::save never leaves a cut-short file: a write that fails part
 // way keeps the old file as it was and leaves no temporary file behind. It
 // never writes a file it may not, never follows a link it did not ask for,
-// and writes through a settings file that is itself a link.
+// and writes through a settings file that is itself a link, but only to a
+// file inside the run folder (the working directory).
 //
 // Root may write any file, so the cases about permissions run the save in a
 // child process that drops to the unprivileged user "nobody" first, as a
@@ -111,8 +112,17 @@ protected:
         giveToNobody(folder);
         document.setInt("Window", "WindowScale", 2);
         document.setBool("Game", "SkipStartMenu", true);
+        // The folder is the run folder, as build/run is the game's.
+        previousFolder = fs::current_path();
+        fs::current_path(folder);
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override
+    {
+        fs::current_path(previousFolder);
+        fs::remove_all(folder);
+    }
+
+    fs::path previousFolder;
 
     fs::path folder;
     fs::path target;
@@ -249,6 +259,120 @@ TEST_F(IniSave, NeverFollowsALinkWhereItsOldTemporaryFileWas)
     EXPECT_EQ(readFile(victim), "precious");
     EXPECT_EQ(readFile(target), NEW_FILE);
     EXPECT_TRUE(fs::is_symlink(temporary));
+}
+
+// A mod pack can carry a link at settings.ini or mods/modconfig.ini; written
+// through, it would let the game replace any file the player may write
+// (with text holding mod folder names). Every link and ".." is resolved,
+// folders included, and only a file that ends up inside the run folder is
+// written; otherwise one line on stderr says why.
+TEST_F(IniSave, WritesThroughALinkOnlyIntoTheRunFolder)
+{
+    const fs::path outside = fs::temp_directory_path() / ("zephyro_ini_outside_" + std::to_string(getpid()));
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    const fs::path victim = outside / "profile";
+    std::ofstream(victim, std::ios::binary) << "precious";
+    fs::create_directories(folder / "mods");
+    fs::create_directory_symlink(outside, folder / "elsewhere");
+
+    struct LinkCase {
+        const char* what;
+        std::string link; // what settings.ini points at
+        bool inside;
+    };
+    const std::string runName = folder.filename().string();
+    const LinkCase cases[] = {
+        {"an absolute link out", victim.string(), false},
+        {"a relative link climbing out with ..", "../" + outside.filename().string() + "/profile", false},
+        {"a link through a linked folder that lies outside", "elsewhere/profile", false},
+        {"a link to a link that leads out", "mods/hop", false},
+        {"a link climbing out and back in with ..", "../" + runName + "/real.ini", true},
+        {"a link into a folder of the run folder", "mods/../mods/inside.ini", true},
+    };
+    fs::create_symlink(victim, folder / "mods" / "hop");
+    for (const LinkCase& link : cases) {
+        SCOPED_TRACE(link.what);
+        fs::remove(target);
+        fs::create_symlink(link.link, target);
+        std::ofstream(victim, std::ios::binary) << "precious";
+
+        testing::internal::CaptureStderr();
+        document.save("settings.ini");
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        EXPECT_TRUE(fs::is_symlink(target));
+        EXPECT_EQ(readFile(victim), "precious");
+        EXPECT_EQ(strayFiles(outside, {"profile"}), std::vector<std::string>{});
+        if (link.inside) {
+            EXPECT_EQ(readFile(target), NEW_FILE);
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find("settings.ini: not written"), std::string::npos) << said;
+            EXPECT_NE(said.find("outside the run folder"), std::string::npos) << said;
+        }
+    }
+    fs::remove_all(outside);
+}
+
+// Written from elsewhere, a file of the folder is outside the run folder too.
+TEST_F(IniSave, WritesNothingOutsideTheWorkingDirectory)
+{
+    const fs::path inner = folder / "inner";
+    fs::create_directories(inner);
+    fs::current_path(inner);
+    testing::internal::CaptureStderr();
+    document.save("../settings.ini");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("outside the run folder"), std::string::npos);
+    EXPECT_FALSE(fs::exists(target));
+    document.save("settings.ini");
+    EXPECT_EQ(readFile(inner / "settings.ini"), NEW_FILE);
+}
+
+} // namespace
+
+namespace {
+
+// A kill during a save leaves its temporary file; the next start removes
+// those of its own pattern and nothing else, and never what a link of that
+// name points at.
+TEST_F(IniSave, StartRemovesTheTemporaryFilesOfKilledSaves)
+{
+    const fs::path victim = folder / "victim.txt";
+    std::ofstream(victim, std::ios::binary) << "precious";
+    std::ofstream(target, std::ios::binary) << OLD_FILE;
+    const std::vector<std::string> stale = {".settings.ini.0123456789abcdef.tmp", ".settings.ini.fedcba9876543210.tmp"};
+    for (const std::string& name : stale)
+        std::ofstream(folder / name, std::ios::binary) << "half";
+    fs::create_symlink(victim, folder / ".settings.ini.aaaaaaaaaaaaaaaa.tmp");
+    const std::vector<std::string> kept = {
+        "settings.ini",
+        "victim.txt",
+        ".settings.ini.tmp",
+        ".settings.ini.0123.tmp",
+        ".settings.ini.0123456789abcdeg.tmp",
+        ".settings.ini.0123456789abcdef.tmp.old",
+        "settings.ini.0123456789abcdef.tmp",
+        ".modconfig.ini.0123456789abcdef.tmp",
+        ".settings.ini.1111111111111111.tmp", // a folder
+    };
+    for (const std::string& name : kept) {
+        if (name.find("1111") != std::string::npos)
+            fs::create_directory(folder / name);
+        else if (!fs::exists(folder / name))
+            std::ofstream(folder / name, std::ios::binary) << "mine";
+    }
+
+    removeStaleTemporaries("settings.ini");
+
+    std::vector<std::string> left = strayFiles(folder, {});
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(readFile(victim), "precious");
+    EXPECT_EQ(readFile(target), OLD_FILE);
 }
 
 } // namespace

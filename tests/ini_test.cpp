@@ -15,15 +15,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch folder per test process; tests run as separate processes.
+// A scratch folder per test process; tests run as separate processes. It is
+// the working directory, the run folder that saves stay inside.
 class IniFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
         folder = fs::temp_directory_path() / ("zephyro_ini_" + std::to_string(getpid()));
         fs::create_directories(folder);
+        previousFolder = fs::current_path();
+        fs::current_path(folder);
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override
+    {
+        fs::current_path(previousFolder);
+        fs::remove_all(folder);
+    }
 
     std::string write(const std::string& bytes, const std::string& name = "in.ini")
     {
@@ -41,6 +48,7 @@ protected:
     std::string path(const std::string& name = "out.ini") { return (folder / name).string(); }
 
     fs::path folder;
+    fs::path previousFolder;
 };
 
 struct Stored {

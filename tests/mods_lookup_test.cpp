@@ -1,5 +1,9 @@
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "modding/data_error.h"
 #include "modding/data_file.h"
 #include "mods_fixture.h"
 
@@ -90,6 +94,57 @@ TEST_F(ModsLookupTest, DataFilesOpenThroughTheLookup)
             EXPECT_EQ(error.rfind(c.name.substr(0, 20), 0), 0u) << error;
         }
     }
+}
+
+// A data file is read only when it is a regular file no larger than any the
+// game can use: a FIFO would block the start-up, and a huge file (a 2 GB
+// texture) would be read whole into memory. Both are refused without being
+// read, with a message naming the file; so is a texture, which may be
+// missing but not unusable. A missing file's message says what to do when
+// there is no Data folder at all.
+TEST_F(ModsLookupTest, DataFilesThatCannotBeUsedAreRefusedUnread)
+{
+    const std::string missing = "Data/Title/Logo.tmf";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(readDataFile(missing.c_str(), bytes, error));
+    EXPECT_EQ(error, missing + ": cannot open " + missing +
+                         " (there is no Data folder here: start the game from the folder that holds Data/, such as "
+                         "build/run)");
+
+    writeFile("Data/Title/Note.txt", "");
+    ASSERT_EQ(mkfifo("Data/Title/Pipe.png", 0644), 0);
+    const std::string huge = "Data/Levels/TestZone/Lev01.png";
+    writeFile(huge, "");
+    ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(DATA_FILE_BYTES_MAX + 1)), 0);
+    const struct {
+        std::string name;
+        std::string error;
+        bool dataError; // when read as an optional file
+    } cases[] = {
+        {missing, missing + ": cannot open " + missing, false},
+        {"Data/Title/Pipe.png", "Data/Title/Pipe.png: Data/Title/Pipe.png is not a regular file", true},
+        {"Data/Title", "Data/Title: Data/Title is not a regular file", true},
+        {huge, huge + ": " + huge + " is larger than 513 MiB, more than any data file of the game can hold", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearDataError();
+        bytes.assign(3, 0);
+        EXPECT_FALSE(readDataFile(c.name.c_str(), bytes, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_FALSE(hasDataError());
+
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(readOptionalDataFile(c.name.c_str(), bytes));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(hasDataError(), c.dataError);
+        if (c.dataError) {
+            EXPECT_EQ(dataErrorMessage(), c.error);
+        }
+    }
+    clearDataError();
 }
 
 TEST_F(ModsLookupTest, OverrideKeysStartAtTheModsOwnDataFolder)

@@ -30,8 +30,7 @@ void loadMenuList(const char* name, const char* placeholder)
 std::vector<uint8_t> loadMenuFile(const char* name)
 {
     std::vector<uint8_t> bytes;
-    std::string error;
-    if (!readDataFile(name, bytes, error))
+    if (!readOptionalDataFile(name, bytes))
         bytes.clear();
     return bytes;
 }

@@ -17,6 +17,7 @@ printf 'zephyro-replay 1\ndata 0000000000000000\nstart game\nUp\n' >other_data.r
 printf 'Left\n' >no_header.replay
 printf 'zephyro-replay 7\n' >new_version.replay
 mkdir folder.replay
+mkfifo fifo.replay
 touch in_the_way
 
 # The files a run may write; none of them may appear.
@@ -47,7 +48,9 @@ refused "zephyro: --headless needs --replay or --frames (see --help)" --headless
 refused "zephyro: --record given twice (see --help)" --record rec.replay --record rec.replay
 refused "zephyro: --replay missing.replay: cannot be opened" --replay missing.replay \
     --trace out.csv --record rec.replay
-refused "zephyro: --replay folder.replay: cannot be read" --replay folder.replay
+refused "zephyro: --replay folder.replay: is not a regular file" --replay folder.replay
+# Never opened for reading, which would wait for a writer.
+refused "zephyro: --replay fifo.replay: is not a regular file" --replay fifo.replay
 refused "zephyro: no_header.replay: not a replay file (the first line must be \"zephyro-replay 1\")" \
     --replay no_header.replay --trace out.csv
 refused "zephyro: new_version.replay:1: replay version \"7\" is not supported (only 1)" --replay new_version.replay

@@ -33,3 +33,24 @@ inline void writeFuzzFile(const std::string& path, const uint8_t* data, size_t s
         std::abort();
     std::fclose(file);
 }
+
+// Makes the scratch folder the working directory while it lives: the run
+// folder, which the game's saves stay inside. Only around a run's own work,
+// since libFuzzer names its inputs and corpora relative to where it started.
+class InFuzzTempDir {
+public:
+    InFuzzTempDir() : previous_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(fuzzTempDir());
+    }
+    ~InFuzzTempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+    }
+    InFuzzTempDir(const InFuzzTempDir&) = delete;
+    InFuzzTempDir& operator=(const InFuzzTempDir&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};

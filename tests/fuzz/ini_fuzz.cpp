@@ -29,7 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             sections.push_back(entry.section);
     }
 
-    document.save(output.c_str());
+    {
+        const InFuzzTempDir inside;
+        document.save(output.c_str());
+    }
     IniDocument again;
     again.load(output.c_str());
     if (sections.size() > static_cast<size_t>(INI_SECTION_MAX))

@@ -43,7 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     loadMods();
     checkModList(modsFolder);
-    saveModConfig();
+    {
+        const InFuzzTempDir inside;
+        saveModConfig();
+    }
     loadMods();
     checkModList(modsFolder);
     resetMods();
