@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/audio.h"
 #include "app/button_keys.h"
 #include "app/controls.h"
 #include "app/frame_pacing.h"
@@ -90,12 +91,13 @@ void swapWindow()
     noteFramePresented();
 }
 
-void runFrame()
+StepEvents runFrame()
 {
     if (gameMode == MODE_TITLE)
-        titleFrame();
-    else if (gameMode == MODE_GAME)
-        runGameFrame();
+        return titleFrame();
+    if (gameMode == MODE_GAME)
+        return runGameFrame();
+    return StepEvents{};
 }
 
 // A replay's keys go in before the mode is chosen: its F2 decides, as the
@@ -103,12 +105,12 @@ void runFrame()
 void stepFrame()
 {
     if (!runSessionActive()) {
-        runFrame();
+        stepAudio(runFrame());
         return;
     }
     beginFrameStep();
     const int32_t mode = gameMode;
-    runFrame();
+    stepAudio(runFrame());
     endFrameStep(mode);
 }
 
@@ -139,6 +141,7 @@ int startApplication()
     loadControls();
     loadMods();
     markStartupPhase("settings, controls, mods");
+    startAudio(!runSessionHeadless());
     isWindowed = !fullScreen;
 
     // The mod lookup is settled: the textures can be decoded while the
@@ -184,6 +187,7 @@ void stopApplication()
 {
     keyboardState = nullptr;
     setButtonPump(nullptr);
+    stopAudio();
     shutdownVideo();
     // Written after SDL is gone, so they are saved even when video failed.
     saveSettings();
@@ -217,6 +221,7 @@ int runApplication(const Options& options)
         // included, like any other unusable command line.
         isRunning = false;
         keyboardState = nullptr;
+        stopAudio();
         shutdownVideo();
         discardRunStart();
         finishRunSession(false);
@@ -243,4 +248,5 @@ void resetAppState()
     ticksPerFrame = 0;
     nextFrameTick = 0;
     clearDataError();
+    resetAudio();
 }

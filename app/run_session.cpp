@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "app/audio.h"
 #include "app/button_keys.h"
 #include "app/buttons.h"
 #include "app/settings.h"
@@ -171,6 +172,7 @@ bool prepareRunSession(const Options& options)
             return fail("--capture " + options.captureDir + ": cannot create the folder (" +
                         (error ? error.message() : "a file of that name is in the way") + ")");
         }
+        setAudioCapture(options.captureDir);
     }
     session.recording = !options.recordPath.empty();
     return true;
@@ -213,6 +215,8 @@ bool startRunSession(uint64_t digest)
 }
 
 bool runSessionActive() { return session.active; }
+
+bool runSessionHeadless() { return session.active && session.options.headless; }
 
 bool runSessionForcesFrame()
 {
@@ -319,6 +323,7 @@ void discardRunStart()
 
 void finishRunSession(bool started)
 {
+    finishAudioCapture(started);
     if (session.trace) {
         const bool written = std::fclose(session.trace) == 0;
         session.trace = nullptr;

@@ -2,10 +2,11 @@
 # build (the check_layers target) before anything is compiled:
 #   cmake -DSOURCE_DIR=<repository> -P check_layers.cmake
 #
-# A file's layer is its folder, except three modules of the application core
+# A file's layer is its folder, except four modules of the application core
 # that make no SDL call and serve the layers below it from app/: the INI
-# document (a format), the settings file (the mod lookup reads it) and the
-# keyboard buttons (the simulation reads them).
+# document (a format), the settings file (the mod lookup reads it), the
+# keyboard buttons (the simulation reads them) and the mixer (no SDL; the
+# application feeds the device from it).
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<repository> -P check_layers.cmake")
@@ -16,11 +17,12 @@ endif()
 set(ALLOWED_formats "")
 set(ALLOWED_settings "formats")
 set(ALLOWED_buttons "")
+set(ALLOWED_mixer "formats")
 set(ALLOWED_modding "formats;settings")
 set(ALLOWED_game "formats;settings;buttons;modding")
 set(ALLOWED_render "formats;settings;buttons;modding;game")
 set(ALLOWED_title "formats;settings;buttons;modding;game;render")
-set(ALLOWED_app "formats;settings;buttons;modding;game;render;title")
+set(ALLOWED_app "formats;settings;buttons;mixer;modding;game;render;title")
 # Tools never reach GL or SDL; the ones that convert data link the formats
 # only (their CMake links say so).
 set(ALLOWED_tools "formats;settings;buttons;modding;game")
@@ -32,6 +34,8 @@ function(layer_of path out)
     set(${out} settings PARENT_SCOPE)
   elseif(path MATCHES "^app/buttons\\.")
     set(${out} buttons PARENT_SCOPE)
+  elseif(path MATCHES "^app/audio_mix\\.")
+    set(${out} mixer PARENT_SCOPE)
   elseif(path MATCHES "^assets/")
     set(${out} formats PARENT_SCOPE)
   elseif(path MATCHES "^(modding|game|render|title|app|tools)/")

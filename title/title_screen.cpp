@@ -80,8 +80,10 @@ void paintTitle(int32_t screen)
     }
 }
 
-void titleFrame()
+StepEvents titleFrame()
 {
-    paintTitle(stepTitle());
+    const TitleStep step = stepTitle();
+    paintTitle(step.screen);
     presentFrame();
+    return step.events;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/buttons.h"
+#include "game/step_events.h"
 #include "title/menu_text.h"
 
 constexpr int32_t TITLE_INTRO = 0;
@@ -47,11 +48,18 @@ extern int32_t specialStage;
 extern int32_t soundTest;
 
 // One title frame: the step, the paint of the screen it stepped, the present.
-void titleFrame();
+// Returns what the step did.
+StepEvents titleFrame();
+// What a title step gives back: the screen that was stepped (the state the
+// frame began in), which is the one to paint, and its menu moves and
+// confirms.
+struct TitleStep {
+    int32_t screen;
+    StepEvents events;
+};
 // The step of one title frame: buttons, timers, the logo and background,
-// menus and list scroll, no drawing. Returns the screen that was stepped (the
-// state the frame began in), which is the one to paint.
-int32_t stepTitle();
+// menus and list scroll, no drawing.
+TitleStep stepTitle();
 // Paints `screen` from the state the step left; changes nothing.
 void paintTitle(int32_t screen);
 // Back to the start of the intro (F2).
