@@ -36,7 +36,7 @@ int32_t parseVolume(const std::string& text)
 
 struct ParseState {
     bool inAudio = false;
-    bool sectionSeen = false;
+    bool sectionSeen = false; // any header, known or not
     int firstLineOf[KEY_COUNT] = {};
 };
 
@@ -51,9 +51,9 @@ std::string parseLine(const std::string& line, int lineNumber, ParseState& state
             return "a section header without its closing ]; it is ignored";
         const std::string name = trim(text.substr(1, text.size() - 2));
         state.inAudio = name == SECTION;
+        state.sectionSeen = true;
         if (!state.inAudio)
             return "unknown section [" + name + "]; its lines are ignored";
-        state.sectionSeen = true;
         return "";
     }
     if (!state.inAudio)

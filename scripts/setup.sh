@@ -14,13 +14,20 @@ fi
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   "$SDL_PACKAGE" libstb-dev libxxhash-dev libgl-dev libgl1-mesa-dri libegl-mesa0
+  # The music: libvorbisfile decodes it in the game, libvorbisenc encodes it
+  # in the data generator.
+  libvorbis-dev libogg-dev
   # For scripts/build-sdl3.sh, which the tests use to build SDL3 where the
   # distribution lacks it: X11 and Wayland headers, EGL.
   libx11-dev libxext-dev libxcursor-dev libxi-dev libxfixes-dev libxrandr-dev libxss-dev
   libwayland-dev libwayland-bin libxkbcommon-dev libdecor-0-dev libegl-dev
+  # SDL3's ALSA and PulseAudio drivers (it loads the libraries at run time).
+  libasound2-dev libpulse-dev
   libgtest-dev libgmock-dev libbenchmark-dev libembree-dev libassimp-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick x11-apps x11-utils
+  # A video with sound from a capture folder, and its check.
+  ffmpeg
   xfonts-base
 )
 

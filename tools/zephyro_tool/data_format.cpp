@@ -5,7 +5,9 @@
 
 #include "assets/ani.h"
 #include "assets/lmf.h"
+#include "assets/ogg_vorbis.h"
 #include "assets/tmf.h"
+#include "assets/wav.h"
 #include "tool_files.h"
 
 const char* formatName(DataFormat format)
@@ -23,6 +25,10 @@ const char* formatName(DataFormat format)
         return ".mdf menu list";
     case DataFormat::ModIni:
         return "mod.ini manifest";
+    case DataFormat::Wav:
+        return "WAV sound";
+    case DataFormat::Ogg:
+        return "Ogg Vorbis sound";
     case DataFormat::Unknown:
         break;
     }
@@ -58,6 +64,14 @@ bool readsAs(DataFormat format, const std::string& path, const std::vector<uint8
     case DataFormat::Ani: {
         AniFile animation;
         return readAni(bytes.data(), bytes.size(), path.c_str(), animation, error);
+    }
+    case DataFormat::Wav: {
+        PcmSound sound;
+        return readWav(bytes.data(), bytes.size(), path.c_str(), sound, error);
+    }
+    case DataFormat::Ogg: {
+        PcmSound sound;
+        return readOggVorbis(bytes.data(), bytes.size(), path.c_str(), sound, error);
     }
     case DataFormat::Mdf:
     case DataFormat::ModIni: {
@@ -102,6 +116,10 @@ DataFormat formatOfExtension(const std::string& path)
         return DataFormat::Mdf;
     if (extension == ".ini")
         return DataFormat::ModIni;
+    if (extension == ".wav")
+        return DataFormat::Wav;
+    if (extension == ".ogg")
+        return DataFormat::Ogg;
     return DataFormat::Unknown;
 }
 
@@ -113,8 +131,8 @@ DataFormat detectFormat(const std::string& path, const std::vector<uint8_t>& byt
     std::string namedError;
     if (named != DataFormat::Unknown && readsAs(named, path, bytes, namedError))
         return named;
-    const DataFormat order[] = {DataFormat::Png, DataFormat::Tmf, DataFormat::Lmf,
-                                DataFormat::Ani, DataFormat::Mdf, DataFormat::ModIni};
+    const DataFormat order[] = {DataFormat::Png, DataFormat::Tmf, DataFormat::Lmf, DataFormat::Ani,
+                                DataFormat::Wav, DataFormat::Ogg, DataFormat::Mdf, DataFormat::ModIni};
     for (DataFormat format : order) {
         std::string ignored;
         if (format != named && readsAs(format, path, bytes, ignored))
