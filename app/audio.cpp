@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "app/audio_mix.h"
@@ -32,6 +33,9 @@ struct AudioState {
     uint64_t capturedFrames = 0;
     bool captureFailed = false;
     bool muted = false;
+    // Decodes the music while the window and the data load; joined before
+    // the first step mixes.
+    std::thread musicLoader;
 };
 
 AudioState audio;
@@ -56,7 +60,10 @@ bool loadSound(const char* name, bool ogg, PcmSound& sound)
         std::fprintf(stderr, "%s; it stays silent\n", error.c_str());
         return false;
     }
-    sound = toMixFormat(read);
+    if (read.sampleRate == MIX_RATE && read.channels == MIX_CHANNELS)
+        sound = std::move(read);
+    else
+        sound = toMixFormat(read);
     return true;
 }
 
@@ -108,6 +115,17 @@ void openDevice()
     }
 }
 
+void joinMusicLoader()
+{
+    if (!audio.musicLoader.joinable())
+        return;
+    audio.musicLoader.join();
+    for (int track = 0; track < MUSIC_COUNT; ++track) {
+        if (audio.music[track].frames() > 0)
+            audio.mixer.music[track] = &audio.music[track];
+    }
+}
+
 uint8_t musicOfMode() { return gameMode == MODE_GAME ? MUSIC_LEVEL : MUSIC_TITLE; }
 
 } // namespace
@@ -124,15 +142,20 @@ void startAudio(bool withDevice)
     Mixer& mixer = audio.mixer;
     mixer.musicGain = mute ? 0 : volumeGain(settings.musicVolume);
     mixer.effectsGain = mute ? 0 : volumeGain(settings.effectsVolume);
+    audio.clock.stepsPerSecond = refreshRate > 0 ? static_cast<uint32_t>(refreshRate) : 60;
+    // Headless without a capture nobody listens: nothing to load.
+    if (!withDevice && audio.captureFolder.empty())
+        return;
     for (int effect = 0; effect < EFFECT_COUNT; ++effect) {
         if (loadSound(SOUND_EFFECT_FILES[effect], false, audio.effects[effect]))
             mixer.effects[effect] = &audio.effects[effect];
     }
-    for (int track = 0; track < MUSIC_COUNT; ++track) {
-        if (loadSound(MUSIC_FILES[track], true, audio.music[track]))
-            mixer.music[track] = &audio.music[track];
-    }
-    audio.clock.stepsPerSecond = refreshRate > 0 ? static_cast<uint32_t>(refreshRate) : 60;
+    audio.musicLoader = std::thread([] {
+        for (int track = 0; track < MUSIC_COUNT; ++track) {
+            if (!loadSound(MUSIC_FILES[track], true, audio.music[track]))
+                audio.music[track] = PcmSound{};
+        }
+    });
     if (withDevice && !mute)
         openDevice();
 }
@@ -141,6 +164,7 @@ void setAudioCapture(const std::string& folder) { audio.captureFolder = folder; 
 
 void stepAudio(StepEvents events)
 {
+    joinMusicLoader();
     Mixer& mixer = audio.mixer;
     for (int bit = 0; bit < STEP_EVENT_COUNT; ++bit) {
         if (events.has(static_cast<uint16_t>(1u << bit)))
@@ -195,6 +219,7 @@ void finishAudioCapture(bool keep)
 
 void stopAudio()
 {
+    joinMusicLoader();
     if (audio.out) {
         closeAudioOut(audio.out);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -67,6 +67,11 @@ bool readOggVorbis(const uint8_t* data, size_t size, const char* name, PcmSound&
     const uint32_t channels = static_cast<uint32_t>(info->channels);
     const uint32_t rate = static_cast<uint32_t>(info->rate);
     std::vector<int16_t> samples;
+    // The length the stream announces, when it is within the limit, saves
+    // the growing; a false one only costs a reallocation.
+    const ogg_int64_t announced = ov_pcm_total(&file, -1);
+    if (announced > 0 && static_cast<uint64_t>(announced) <= SOUND_FRAMES_MAX)
+        samples.reserve(static_cast<size_t>(announced) * channels);
     char buffer[8192];
     int section = 0;
     for (;;) {
