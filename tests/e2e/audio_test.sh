@@ -48,14 +48,15 @@ run_windowed()
 SDL_AUDIODRIVER=dummy SDL_AUDIO_DRIVER=dummy run_windowed
 [ ! -s game.log ] || e2e_fail "with the dummy audio driver the game wrote: $(cat game.log)"
 
-# The disk driver writes what the game played.
-SDL_AUDIODRIVER=disk SDL_AUDIO_DRIVER=disk SDL_DISKAUDIOFILE=played.raw SDL_DISK_AUDIO_FILE=played.raw run_windowed
+# The disk driver writes what the game played (SDL2 and SDL3 name its file
+# differently).
+SDL_AUDIODRIVER=disk SDL_AUDIO_DRIVER=disk SDL_DISKAUDIOFILE=played.raw SDL_AUDIO_DISK_OUTPUT_FILE=played.raw run_windowed
 [ -s played.raw ] || e2e_fail "the disk audio driver got no sound"
 [ "$(tr -d '\0' <played.raw | head -c 1 | wc -c)" -eq 1 ] || e2e_fail "the disk audio driver got only silence"
 
 # Muted: no device at all.
 rm -f played.raw
-SDL_AUDIODRIVER=disk SDL_AUDIO_DRIVER=disk SDL_DISKAUDIOFILE=played.raw SDL_DISK_AUDIO_FILE=played.raw run_windowed --mute
+SDL_AUDIODRIVER=disk SDL_AUDIO_DRIVER=disk SDL_DISKAUDIOFILE=played.raw SDL_AUDIO_DISK_OUTPUT_FILE=played.raw run_windowed --mute
 [ ! -e played.raw ] || e2e_fail "--mute still opened the audio device"
 
 # No such driver: silence, one line, the game plays on.
