@@ -9,6 +9,7 @@
 
 #include "app/audio_mix.h"
 #include "app/audio_settings.h"
+#include "app/frame_pacing.h"
 #include "app/sdl.h"
 #include "app/settings.h"
 #include "assets/ogg_vorbis.h"
@@ -28,6 +29,7 @@ struct AudioState {
     StepClock clock;
     AudioOut* out = nullptr;
     std::vector<int16_t> block;
+    std::vector<int16_t> silence;
     std::string captureFolder;
     std::FILE* capture = nullptr;
     uint64_t capturedFrames = 0;
@@ -142,7 +144,7 @@ void startAudio(bool withDevice)
     Mixer& mixer = audio.mixer;
     mixer.musicGain = mute ? 0 : volumeGain(settings.musicVolume);
     mixer.effectsGain = mute ? 0 : volumeGain(settings.effectsVolume);
-    audio.clock.stepsPerSecond = refreshRate > 0 ? static_cast<uint32_t>(refreshRate) : 60;
+    audio.clock.stepsPerSecond = static_cast<uint32_t>(refreshRate > 0 ? refreshRate : FALLBACK_REFRESH_RATE);
     // Headless without a capture nobody listens: nothing to load.
     if (!withDevice && audio.captureFolder.empty())
         return;
@@ -183,6 +185,13 @@ void stepAudio(StepEvents events)
     writeCapture(audio.block.data(), frames);
     if (audio.out) {
         const int bytes = static_cast<int>(audio.block.size() * sizeof(int16_t));
+        // An empty queue (at the start, or after the device ran dry) gets a
+        // step of silence first, so the device, which takes its own block
+        // size at its own moments, finds a step in hand until the next one.
+        if (queuedAudioOut(audio.out) == 0) {
+            audio.silence.assign(audio.block.size(), 0);
+            queueAudioOut(audio.out, audio.silence.data(), bytes);
+        }
         // A device that falls behind loses a step rather than let the sound
         // lag more than AUDIO_QUEUE_STEPS behind the picture.
         if (queuedAudioOut(audio.out) + bytes <= AUDIO_QUEUE_STEPS * bytes)
