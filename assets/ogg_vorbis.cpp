@@ -21,6 +21,9 @@ size_t readMemory(void* out, size_t size, size_t count, void* source)
         return 0;
     const size_t available = (stream.size - stream.position) / size;
     const size_t taken = count < available ? count : available;
+    // An empty buffer may have no address at all.
+    if (taken == 0)
+        return 0;
     std::memcpy(out, stream.data + stream.position, taken * size);
     stream.position += taken * size;
     return taken;
