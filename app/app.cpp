@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/audio.h"
 #include "app/button_keys.h"
 #include "app/controls.h"
 #include "app/events.h"
@@ -131,12 +132,12 @@ void applyPassEvents(const PassEvents& events)
 void stepFrame()
 {
     if (!runSessionActive()) {
-        runFrame();
+        stepAudio(runFrame());
         return;
     }
     applyPassEvents(beginFrameStep());
     const int32_t mode = gameMode;
-    runFrame();
+    stepAudio(runFrame());
     endFrameStep(mode);
     if (runSessionOver())
         setRunning(false);
@@ -144,14 +145,17 @@ void stepFrame()
 
 } // namespace
 
-void runFrame()
+StepEvents runFrame()
 {
     if (gameMode == MODE_TITLE) {
-        if (titleFrame().startGame)
+        const TitleStep step = titleFrame();
+        if (step.startGame)
             setGameMode(MODE_GAME);
-    } else if (gameMode == MODE_GAME) {
-        runGameFrame();
+        return step.events;
     }
+    if (gameMode == MODE_GAME)
+        return runGameFrame();
+    return StepEvents{};
 }
 
 void setRunning(bool running) { isRunning = running; }
@@ -200,6 +204,7 @@ int startApplication()
     loadControls();
     loadMods();
     markStartupPhase("settings, controls, mods");
+    startAudio(!runSessionHeadless());
     isWindowed = !fullScreen;
 
     // The mod lookup is settled: the textures can be decoded while the
@@ -244,6 +249,7 @@ void stopApplication(bool writeFiles)
 {
     connectButtonKeys(false);
     setButtonPump(nullptr);
+    stopAudio();
     shutdownVideo();
     if (!writeFiles)
         return;
@@ -312,4 +318,5 @@ void resetAppState()
     ticksPerFrame = 0;
     nextFrameTick = 0;
     clearDataError();
+    resetAudio();
 }

@@ -8,6 +8,7 @@
 #include "app/game_mode.h"
 #include "app/sdl.h"
 #include "game/level.h"
+#include "game/step_events.h"
 #include "modding/data_error.h"
 #include "render/present.h"
 
@@ -51,8 +52,9 @@ void handlePendingEvents();
 bool videoDriverShowsWindows(std::string& driver);
 void toggleFullScreen();
 // One frame of the current mode: the title screen's (whose step may start
-// the game) or the game's; another mode runs nothing.
-void runFrame();
+// the game) or the game's; another mode runs nothing. Returns what the step
+// did, for the sound.
+StepEvents runFrame();
 void shutdownVideo();
 
 // What the layers below leave to the application: the error box for a data

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/audio.h"
 #include "app/controls.h"
 #include "app/options.h"
 #include "app/startup_timing.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
     }
     if (options.timing)
         enableStartupTiming();
+    if (options.mute)
+        muteAudio();
     if (!hasRunOptions(options))
         return runApplication();
     return runApplication(options);

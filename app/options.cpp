@@ -18,6 +18,7 @@ constexpr OptionInfo OPTIONS[] = {
     {"--capture", Value::Path}, {"--every", Value::Count},   {"--frames", Value::Count},
     {"--headless", Value::None}, {"--force", Value::None},   {"--help", Value::None},
     {"--version", Value::None}, {"--default-controls", Value::None}, {"--timing", Value::None},
+    {"--mute", Value::None},
 };
 
 const OptionInfo* findOption(const std::string& name)
@@ -102,6 +103,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             options.defaultControls = true;
         else if (arg == "--timing")
             options.timing = true;
+        else if (arg == "--mute")
+            options.mute = true;
     }
     if (everyGiven && options.captureDir.empty())
         return fail(error, "--every needs --capture");
@@ -130,11 +133,13 @@ std::string usageText()
            "                  quits); at its end the keyboard takes over\n"
            "  --force         play a replay recorded with other data or mods\n"
            "  --trace FILE    write a CSV line of the player and camera per frame step\n"
-           "  --capture DIR   save presented frames as numbered PNG files in DIR\n"
+           "  --capture DIR   save presented frames as numbered PNG files in DIR, and\n"
+           "                  the sound of every frame step as DIR/audio.wav\n"
            "  --every N       with --capture: every N-th presented frame (default 1)\n"
            "  --frames N      quit after N frame steps\n"
            "  --headless      no window, no frame pacing; the run ends with the\n"
            "                  replay or after --frames\n"
+           "  --mute          no sound (a capture's audio.wav is silent)\n"
            "  --help          show this text\n"
            "  --version       show the version\n"
            "  --default-controls\n"

@@ -25,6 +25,7 @@ struct Options {
     bool version = false;
     bool defaultControls = false;
     bool timing = false;
+    bool mute = false;
 };
 
 // Fills `options` from argv[1..]. On a fault returns false with a one-line
@@ -32,7 +33,7 @@ struct Options {
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 
 // True when any option changes how a run goes (anything but --help, --version,
-// --default-controls and --timing).
+// --default-controls, --timing and --mute).
 bool hasRunOptions(const Options& options);
 
 // The text of --help.

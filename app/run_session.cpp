@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/audio.h"
 #include "app/button_keys.h"
 #include "app/buttons.h"
 #include "app/game_mode.h"
@@ -154,6 +155,7 @@ bool prepareRunSession(const Options& options)
             return fail("--capture " + options.captureDir + ": cannot create the folder (" +
                         (error ? error.message() : "a file of that name is in the way") + ")");
         }
+        setAudioCapture(options.captureDir);
     }
     session.recording = !options.recordPath.empty();
     return true;
@@ -302,6 +304,8 @@ void discardRunStart()
 bool finishRunSession(bool started)
 {
     bool complete = !session.traceFailed && !session.captureFailed;
+    if (!finishAudioCapture(started))
+        complete = false;
     if (session.trace) {
         const bool written = std::fclose(session.trace) == 0;
         session.trace = nullptr;

@@ -23,7 +23,8 @@ void chooseVideoDriver();
 bool startRunSession(uint64_t digest, int32_t& mode);
 
 bool runSessionActive();
-// The run has no window to show its frames (--headless).
+// The run has no window to show its frames (--headless); it mixes its sound
+// without a device.
 bool runSessionHeadless();
 // A frame runs on every pass: headless, or the last pass of a recording (the
 // loop is no longer `running`), so that the key that ended it is recorded

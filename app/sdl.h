@@ -27,6 +27,22 @@ inline SDL_Event keyDownEvent(SDL_Keycode key)
 // Opens the gamepad a SDL_EVENT_GAMEPAD_ADDED event announces.
 inline SDL_Gamepad* openGamepadOfEvent(const SDL_Event& event) { return SDL_OpenGamepad(event.gdevice.which); }
 
+// The sound output: 16-bit stereo fed step by step; null when no device opens.
+using AudioOut = SDL_AudioStream;
+inline AudioOut* openAudioOut(int rate)
+{
+    const SDL_AudioSpec spec = {SDL_AUDIO_S16, 2, rate};
+    AudioOut* out = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
+    if (out && !SDL_ResumeAudioStreamDevice(out)) {
+        SDL_DestroyAudioStream(out);
+        return nullptr;
+    }
+    return out;
+}
+inline bool queueAudioOut(AudioOut* out, const void* data, int bytes) { return SDL_PutAudioStreamData(out, data, bytes); }
+inline int queuedAudioOut(AudioOut* out) { return SDL_GetAudioStreamQueued(out); }
+inline void closeAudioOut(AudioOut* out) { SDL_DestroyAudioStream(out); }
+
 #else
 
 #include <SDL.h>
@@ -182,6 +198,34 @@ inline void readPixelSizeEvent(const SDL_Event& event, int* width, int* height)
     *height = event.window.data2;
     if (window)
         SDL_GL_GetDrawableSize(window, width, height);
+}
+// SDL2 has no audio stream on a device: its queue of the opened device does
+// the same, the device id standing for the stream.
+struct AudioOut {
+    SDL_AudioDeviceID device;
+};
+inline AudioOut* openAudioOut(int rate)
+{
+    SDL_AudioSpec spec = {};
+    spec.freq = rate;
+    spec.format = AUDIO_S16SYS;
+    spec.channels = 2;
+    spec.samples = 512;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    if (device == 0)
+        return nullptr;
+    SDL_PauseAudioDevice(device, 0);
+    return new AudioOut{device};
+}
+inline bool queueAudioOut(AudioOut* out, const void* data, int bytes)
+{
+    return SDL_QueueAudio(out->device, data, static_cast<Uint32>(bytes)) == 0;
+}
+inline int queuedAudioOut(AudioOut* out) { return static_cast<int>(SDL_GetQueuedAudioSize(out->device)); }
+inline void closeAudioOut(AudioOut* out)
+{
+    SDL_CloseAudioDevice(out->device);
+    delete out;
 }
 inline SDL_Keycode keyCodeOf(const SDL_Event& event) { return event.key.keysym.sym; }
 inline SDL_Event keyDownEvent(SDL_Keycode key)

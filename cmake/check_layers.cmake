@@ -2,13 +2,14 @@
 # build (the check_layers target) before anything is compiled:
 #   cmake -DSOURCE_DIR=<repository> -P check_layers.cmake
 #
-# A file's layer is its folder, except three modules of the application core
+# A file's layer is its folder, except four modules of the application core
 # that make no SDL call and serve the layers below it from app/: the INI
-# document (a format), the settings file (the mod lookup reads it) and the
-# keyboard buttons (the simulation reads them). The title screen is two
-# layers: its stepping (the state machine, menus and list scroll, with the
-# headers both halves share) draws nothing, as game/ does not, and its
-# painting draws what the step left.
+# document (a format), the settings file (the mod lookup reads it), the
+# keyboard buttons (the simulation reads them) and the mixer (no SDL; the
+# application feeds the device from it). The title screen is two layers: its
+# stepping (the state machine, menus and list scroll, with the headers both
+# halves share) draws nothing, as game/ does not, and its painting draws what
+# the step left.
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<repository> -P check_layers.cmake")
@@ -21,12 +22,13 @@ endif()
 set(ALLOWED_formats "buttons")
 set(ALLOWED_settings "formats")
 set(ALLOWED_buttons "")
+set(ALLOWED_mixer "formats")
 set(ALLOWED_modding "formats;settings")
 set(ALLOWED_game "formats;settings;buttons;modding")
 set(ALLOWED_render "formats;settings;buttons;modding;game")
 set(ALLOWED_title_step "formats;settings;buttons;modding;game")
 set(ALLOWED_title "formats;settings;buttons;modding;game;render;title_step")
-set(ALLOWED_app "formats;settings;buttons;modding;game;render;title_step;title")
+set(ALLOWED_app "formats;settings;buttons;mixer;modding;game;render;title_step;title")
 # Tools never reach GL or SDL; the ones that convert data link the formats
 # only (their CMake links say so).
 set(ALLOWED_tools "formats;settings;buttons;modding;game")
@@ -38,6 +40,8 @@ function(layer_of path out)
     set(${out} settings PARENT_SCOPE)
   elseif(path MATCHES "^app/buttons\\.")
     set(${out} buttons PARENT_SCOPE)
+  elseif(path MATCHES "^app/audio_mix\\.")
+    set(${out} mixer PARENT_SCOPE)
   elseif(path MATCHES "^title/(debug_menu|menu_files|menu_list|title_step)\\.cpp$" OR path MATCHES "^title/.*\\.h$")
     set(${out} title_step PARENT_SCOPE)
   elseif(path MATCHES "^assets/")

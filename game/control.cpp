@@ -35,7 +35,7 @@ void flyHorizontally(double dx, double dz)
     moveBy(camera.z, dz);
 }
 
-void fly()
+bool fly()
 {
     const Buttons& held = playerButtons;
     double sideX = cosOf(camera.yaw);
@@ -74,6 +74,7 @@ void fly()
     if (playerButtons.buttonD) {
         placeObject(OBJ_RING, player.x, player.y + RING_PLACE_HEIGHT, player.z);
     }
+    return playerButtons.buttonA || playerButtons.buttonD;
 }
 
 // Sums the held arrows into a target direction. The current direction is
@@ -118,15 +119,16 @@ void steer()
 
 int32_t freeFlyMode = 0;
 
-void updatePlayerControl()
+bool updatePlayerControl()
 {
+    bool placed = false;
     player.moving = 0;
     player.jumpRequested = 0;
     player.targetDirection = 0;
     readButtons(playerButtons);
 
     if (freeFlyMode) {
-        fly();
+        placed = fly();
     } else {
         steer();
     }
@@ -137,6 +139,7 @@ void updatePlayerControl()
     if (playerButtons.buttonB) {
         freeFlyMode = freeFlyMode ? 0 : 1;
     }
+    return placed;
 }
 
 void resetControl()

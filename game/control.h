@@ -10,5 +10,6 @@ constexpr int32_t DIR_RIGHT = 192;
 
 extern int32_t freeFlyMode;
 
-void updatePlayerControl();
+// Returns true when free-fly placed an object this step.
+bool updatePlayerControl();
 void resetControl();

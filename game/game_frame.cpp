@@ -40,8 +40,9 @@ void resetGameFrame()
     framePresenter = nullptr;
 }
 
-void runGameFrame()
+StepEvents runGameFrame()
 {
+    StepEvents events;
     // The first call only sets the game up; nothing is drawn before the
     // camera and the objects are in place.
     if (!gameStarted) {
@@ -49,27 +50,30 @@ void runGameFrame()
         camera.z = START_CAMERA_Z;
         placeFixedObjects();
         gameStarted = true;
-        return;
+        return events;
     }
 
     // Control runs even while paused, so free flight and placing still work.
-    updatePlayerControl();
+    if (updatePlayerControl())
+        events.fired |= EVENT_PLACE;
 
     if (playerButtons.start != 0) {
         paused = paused == 0 ? 1 : 0;
+        events.fired |= paused != 0 ? EVENT_PAUSE_ON : EVENT_PAUSE_OFF;
         if (paused != 0) {
             presentGameFrame();
-            return;
+            return events;
         }
     } else if (paused != 0) {
         presentGameFrame();
-        return;
+        return events;
     }
 
     if (freeFlyMode != 1) {
-        updatePlayerPhysics();
-        updateObjects();
+        events.fired |= updatePlayerPhysics().fired;
+        events.fired |= updateObjects().fired;
         stepAnimation();
     }
     presentGameFrame();
+    return events;
 }

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
+#include "game/step_events.h"
+
 extern bool gameStarted;
 extern uint8_t paused;
 
-void runGameFrame();
+// One step (and its drawing); returns what happened in it.
+StepEvents runGameFrame();
 void resetGameFrame();
 
 // What a frame does to show itself: the application installs drawing the

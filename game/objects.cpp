@@ -65,8 +65,9 @@ void placeObject(uint8_t type, float x, float y, float z)
     setSlot(gameObjects[placeCursor], type, x, y, z);
 }
 
-void updateObjects()
+StepEvents updateObjects()
 {
+    StepEvents events;
     for (GameObject& slot : gameObjects) {
         if (slot.active <= 0) {
             continue;
@@ -75,6 +76,7 @@ void updateObjects()
         case OBJ_RING:
             if (distanceSquaredToPlayer(slot) < TOUCH_DISTANCE_SQUARED) {
                 slot.type = OBJ_SPARKLE;
+                events.fired |= EVENT_RING;
             }
             break;
         case OBJ_SPARKLE:
@@ -86,6 +88,10 @@ void updateObjects()
             break;
         case OBJ_SPRING:
             if (distanceSquaredToPlayer(slot) < TOUCH_DISTANCE_SQUARED) {
+                // The spring holds a player it threw for a few steps more;
+                // only a player not yet rising faster than a jump is a throw.
+                if (player.airborne == 0 || player.velocityY <= JUMP_SPEED)
+                    events.fired |= EVENT_SPRING;
                 player.velocityY = SPRING_SPEED;
                 player.airborne = 1;
             }
@@ -98,6 +104,7 @@ void updateObjects()
     if (ringSpin > TWO_PI) {
         ringSpin -= TWO_PI;
     }
+    return events;
 }
 
 void resetObjects()

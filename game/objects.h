@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "game/step_events.h"
+
 constexpr int MAX_OBJECTS = 1100;
 constexpr uint8_t OBJ_NONE = 0;
 constexpr uint8_t OBJ_RING = 1;
@@ -22,5 +24,6 @@ extern float ringSpin;
 
 void placeFixedObjects();
 void placeObject(uint8_t type, float x, float y, float z);
-void updateObjects();
+// Returns the rings collected and the spring's throw of this step.
+StepEvents updateObjects();
 void resetObjects();

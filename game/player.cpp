@@ -61,7 +61,7 @@ void turnAndAccelerate()
     }
 }
 
-void updateVerticalState()
+bool updateVerticalState()
 {
     if (player.airborne == 1) {
         player.airMode = 1;
@@ -73,7 +73,7 @@ void updateVerticalState()
         }
         characterAnimation.clips[ANIM_ROLL].playSpeed =
             playSpeedFor(player.speed * WALK_PLAY_RATE + WALK_PLAY_RATE);
-        return;
+        return false;
     }
 
     if (player.speed >= WALK_THRESHOLD) {
@@ -89,7 +89,9 @@ void updateVerticalState()
         player.airMode = 1;
         slopeAngleX = 0.0f;
         slopeAngleZ = 0.0f;
+        return true;
     }
+    return false;
 }
 
 void moveFeetAlongProbe(float factor)
@@ -101,16 +103,18 @@ void moveFeetAlongProbe(float factor)
 
 // In the air the probe looks back up along this frame's fall, so it finds a
 // surface the feet went through during the previous move.
-void landIfFalling()
+bool landIfFalling()
 {
     if (player.velocityY >= 0.0f) {
-        return;
+        return false;
     }
     if (probeSurface(player.x, player.y, player.z, player.velocityX, -player.velocityY, player.velocityZ)) {
         player.velocityY = 0.0f;
         player.airborne = 0;
         player.airMode = 0;
+        return true;
     }
+    return false;
 }
 
 // On the ground the run follows the last slope, and the probe, turned by the
@@ -156,10 +160,12 @@ void rotateBySlope(float vector[3])
     vector[2] = turned.z;
 }
 
-void updatePlayerPhysics()
+StepEvents updatePlayerPhysics()
 {
+    StepEvents events;
     turnAndAccelerate();
-    updateVerticalState();
+    if (updateVerticalState())
+        events.fired |= EVENT_JUMP;
 
     double forward = player.speed;
     player.velocityX = static_cast<float>(-sinOf(player.facingAngle) * forward);
@@ -170,7 +176,8 @@ void updatePlayerPhysics()
     player.probeZ = 0.0f;
 
     if (player.airborne == 1) {
-        landIfFalling();
+        if (landIfFalling())
+            events.fired |= EVENT_LANDING;
     } else {
         followGround();
     }
@@ -185,6 +192,7 @@ void updatePlayerPhysics()
         player.facingAngle = static_cast<float>(player.direction) * DIRECTION_TO_RADIANS + camera.yaw;
     }
     stepCameraHeight(target);
+    return events;
 }
 
 void resetPlayer()

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/buttons.h"
+#include "game/step_events.h"
 
 struct Player {
     float x, y, z;
@@ -36,7 +37,8 @@ constexpr float DIRECTION_TO_RADIANS = 0.024543693f;
 extern Player player;
 extern Buttons playerButtons;
 
-void updatePlayerPhysics();
+// Returns the jump and the landing when the step made them.
+StepEvents updatePlayerPhysics();
 void rotateBySlope(float vector[3]);
 // Player and its buttons back to the program-start state (tests).
 void resetPlayer();

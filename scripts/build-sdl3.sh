@@ -2,8 +2,10 @@
 # Builds SDL3 from its source release into build-sdl3/sdl3-prefix, with only
 # what the game uses: video (X11, Wayland where its development packages are
 # installed, the offscreen driver), OpenGL through GLX and EGL, message boxes,
-# gamepads (the virtual joystick with them, which the tests plug in). No audio,
-# GPU, renderer, camera, haptic, sensors or tests.
+# gamepads (the virtual joystick with them, which the tests plug in), audio
+# (ALSA and PulseAudio where their development packages are installed, the
+# dummy and disk drivers the tests use). No GPU, renderer, camera, haptic,
+# sensors or tests.
 #
 #   scripts/build-sdl3.sh [SOURCE]      SOURCE: an SDL3-*.tar.gz or an unpacked
 #                                       source folder (default: the newest
@@ -67,7 +69,7 @@ OPTIONS=(
   -DSDL_TEST_LIBRARY=OFF -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_DOCS=OFF
   -DSDL_VIDEO=ON -DSDL_X11=ON -DSDL_X11_XTEST=OFF -DSDL_WAYLAND=ON -DSDL_OFFSCREEN=ON -DSDL_DUMMYVIDEO=ON
   -DSDL_OPENGL=ON -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_KMSDRM=OFF
-  -DSDL_AUDIO=OFF -DSDL_GPU=OFF -DSDL_RENDER=OFF -DSDL_CAMERA=OFF
+  -DSDL_AUDIO=ON -DSDL_DUMMYAUDIO=ON -DSDL_DISKAUDIO=ON -DSDL_JACK=OFF -DSDL_SNDIO=OFF -DSDL_GPU=OFF -DSDL_RENDER=OFF -DSDL_CAMERA=OFF
   -DSDL_JOYSTICK=ON -DSDL_HIDAPI=ON -DSDL_HIDAPI_LIBUSB=OFF -DSDL_VIRTUAL_JOYSTICK=ON
   -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
   -DSDL_DIALOG=OFF -DSDL_TRAY=OFF

@@ -20,7 +20,7 @@ SECONDS_PER_TARGET=${1:-30}
 shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
-  TARGETS=(tmf lmf ani mdf ini mod_manifest mod_config png replay controls)
+  TARGETS=(tmf lmf ani mdf ini mod_manifest mod_config png replay controls wav ogg)
 fi
 DATA=${FUZZ_DATA:-build/run/Data}
 [ -d "$DATA" ] || { echo "fuzz.sh: $DATA is missing; run scripts/build.sh first" >&2; exit 1; }
@@ -34,7 +34,15 @@ fi
 seed_files()
 {
   case $1 in
-    tmf|lmf|ani|mdf|png) find "$DATA" -type f -name "*.$1" ;;
+    tmf|lmf|ani|mdf|png|wav) find "$DATA" -type f -name "*.$1" ;;
+    # The music's first 16 KiB: its headers and a few pages, small enough
+    # for quick runs.
+    ogg)
+      mkdir -p "$OUT/ogg-seeds"
+      find "$DATA" -type f -name "*.ogg" | while read -r file; do
+        head -c 16384 "$file" >"$OUT/ogg-seeds/$(basename "$file")"
+      done
+      find "$OUT/ogg-seeds" -type f ;;
     ini|mod_manifest|mod_config) find tests/fuzz/seeds/ini -type f ;;
     replay) find tests/fuzz/seeds/replay -type f ;;
     controls) find tests/fuzz/seeds/controls -type f ;;

@@ -38,6 +38,9 @@ PLAY_PACKAGES=(
   "$SDL_PACKAGE" libstb-dev libxxhash-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   # zephyro-tool's outside formats.
   libassimp-dev nlohmann-json3-dev
+  # The music: libvorbisfile decodes it in the game, libvorbisenc encodes it
+  # in the data generator.
+  libvorbis-dev libogg-dev
   # The core fonts an error box needs on an X server without a desktop's.
   xfonts-base
 )
@@ -47,6 +50,8 @@ TEST_PACKAGES=(
   # distribution lacks it: X11 and Wayland headers, EGL.
   libx11-dev libxext-dev libxcursor-dev libxi-dev libxfixes-dev libxrandr-dev libxss-dev
   libwayland-dev libwayland-bin libxkbcommon-dev libdecor-0-dev libegl-dev
+  # SDL3's ALSA and PulseAudio drivers (it loads the libraries at run time).
+  libasound2-dev libpulse-dev
   libgtest-dev libgmock-dev libbenchmark-dev libembree-dev
   # The fuzz targets and the sanitizer runtime they link.
   clang libclang-rt-14-dev
@@ -54,6 +59,8 @@ TEST_PACKAGES=(
   xvfb xauth xdotool imagemagick x11-apps x11-utils
   # Peak memory of a run (the headless memory test).
   time
+  # A video with sound from a capture folder, and its check.
+  ffmpeg
   # ---- packaging (scripts/package.sh, scripts/fresh-check.sh --package) ----
   # Debian's package tools (build-essential: dpkg-buildpackage asks for
   # it), lintian, the desktop-entry and AppStream validators, man for

@@ -51,6 +51,10 @@ TEST(Options, EveryOptionSetsItsField)
     ASSERT_TRUE(parse({"--timing"}, options, error)) << error;
     EXPECT_TRUE(options.timing);
     EXPECT_FALSE(hasRunOptions(options));
+    // Muted, the run goes as without it, only silent.
+    ASSERT_TRUE(parse({"--mute"}, options, error)) << error;
+    EXPECT_TRUE(options.mute);
+    EXPECT_FALSE(hasRunOptions(options));
     ASSERT_TRUE(parse({"--capture", "x"}, options, error)) << error;
     EXPECT_EQ(options.captureEvery, 1u);
 }

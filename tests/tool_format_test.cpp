@@ -72,7 +72,8 @@ TEST(ToolFormat, AFileOfNoKnownFormatIsSaidToBeNone)
         std::string error;
         EXPECT_EQ(detectFormat(c.name, c.bytes, error), DataFormat::Unknown);
         EXPECT_EQ(error.rfind(std::string(c.name) + ": not a file of any format zephyro-tool knows (PNG image, "
-                                  ".tmf model, .lmf level, .ani animation, .mdf menu list, mod.ini manifest)",
+                                  ".tmf model, .lmf level, .ani animation, WAV sound, Ogg Vorbis sound, .mdf menu list, "
+                                  "mod.ini manifest)",
                               0),
                   0u)
             << error;

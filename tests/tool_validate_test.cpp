@@ -86,6 +86,21 @@ void texture3By5(const fs::path& mod)
     ASSERT_EQ(made.status, 0) << made.output;
 }
 
+void eightBitEffect(const fs::path& mod)
+{
+    copyGameFile(mod, "Sounds/Jump.wav", "Data/Sounds/Jump.wav");
+    // Bits per sample, at byte 34 of the canonical header.
+    std::fstream file(mod / "Data/Sounds/Jump.wav", std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(34);
+    file.put(8);
+}
+
+void cutMusic(const fs::path& mod)
+{
+    copyGameFile(mod, "Music/Level.ogg", "Data/Music/Level.ogg");
+    fs::resize_file(mod / "Data/Music/Level.ogg", 40);
+}
+
 TEST(ToolValidate, EachBrokenModGetsItsLineAndExitStatus)
 {
     const BrokenMod cases[] = {
@@ -96,6 +111,9 @@ TEST(ToolValidate, EachBrokenModGetsItsLineAndExitStatus)
         {"AnimationPastModel", animationPastTheModel,
          "Data/Characters/Kivra.ani: error: group 3", 1},
         {"Texture3By5", texture3By5, "Data/Objects/General/Ring.png: warning: 3 x 5 is not a power of two", 0},
+        {"EightBitEffect", eightBitEffect,
+         "Data/Sounds/Jump.wav: error: not 16-bit PCM (format 1, 8 bits); the game plays it as silence", 1},
+        {"CutMusic", cutMusic, "Data/Music/Level.ogg: error: not an Ogg Vorbis stream; the game plays it as silence", 1},
     };
     const fs::path scratch = toolScratch();
     for (const BrokenMod& broken : cases) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/buttons.h"
+#include "game/step_events.h"
 #include "title/menu_text.h"
 
 constexpr int32_t TITLE_INTRO = 0;
@@ -53,6 +54,8 @@ struct TitleStep {
     int32_t screen = TITLE_INTRO;
     // A zone was confirmed: the game's frames follow.
     bool startGame = false;
+    // Its menu moves and confirms.
+    StepEvents events;
 };
 
 // One title frame: the step, the paint of the screen it stepped, the present.

@@ -209,10 +209,50 @@ void previewAnimation(uint8_t clip, float angle)
     }
 }
 
+namespace {
+
+// The menu's sound events, from what the step changed: a new selection or
+// mark, or a changed debug value, is a move; Return is a confirm when it
+// led somewhere (another screen, or the game).
+struct MenuMark {
+    int32_t selection;
+    int32_t marked;
+    int32_t values[4];
+    int32_t state;
+};
+
+MenuMark markMenu()
+{
+    return MenuMark{titleList.selection, titleList.marked, {allZones, debugMode, specialStage, soundTest},
+                    titleState};
+}
+
+StepEvents menuEvents(int32_t screen, const MenuMark& before, bool startGame)
+{
+    StepEvents events;
+    if (screen != TITLE_MENU && screen != TITLE_CHARACTERS && screen != TITLE_ZONES && screen != TITLE_DEBUG_MENU)
+        return events;
+    const MenuMark after = markMenu();
+    const bool confirmed = titleButtons.start != 0 && (after.state != before.state || startGame);
+    if (confirmed) {
+        events.fired |= EVENT_MENU_CONFIRM;
+        return events;
+    }
+    bool moved = after.selection != before.selection || after.marked != before.marked;
+    for (int i = 0; i < 4; ++i)
+        moved = moved || after.values[i] != before.values[i];
+    if (moved)
+        events.fired |= EVENT_MENU_MOVE;
+    return events;
+}
+
+} // namespace
+
 TitleStep stepTitle()
 {
     TitleStep step;
     step.screen = titleState;
+    const MenuMark before = markMenu();
     switch (step.screen) {
     case TITLE_INTRO:
         stepIntro();
@@ -235,6 +275,7 @@ TitleStep stepTitle()
     default:
         break;
     }
+    step.events = menuEvents(step.screen, before, step.startGame);
     return step;
 }
 

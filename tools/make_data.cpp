@@ -22,7 +22,8 @@ int main(int argc, char** argv)
     };
     const Piece pieces[] = {
         {"level", generateLevel},         {"menus", generateMenus}, {"character", generateCharacter},
-        {"objects", generateObjects},     {"title", generateTitle},
+        {"objects", generateObjects},     {"title", generateTitle}, {"sound", generateSounds},
+        {"music", generateMusic},
     };
     for (const Piece& piece : pieces) {
         if (!piece.generate(dataDir)) {

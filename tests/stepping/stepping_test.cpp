@@ -23,6 +23,7 @@
 #include "game/probes.h"
 #include "game/scene_view.h"
 #include "game/startup_list.h"
+#include "game/step_events.h"
 #include "modding/data_error.h"
 #include "modding/modding_state.h"
 #include "tests/step_scripts.h"
@@ -124,6 +125,72 @@ TEST_F(TitleStepping, AnimationMenuAndDebugMenuStepAsTheDrawnFramesDid)
     EXPECT_EQ(showMainMenu, 0);
     EXPECT_NE(rollSpin, 0.0f);
     expectSameSteps(lines, "title_debug_steps.txt");
+}
+
+// The title step reports a move when a press changes the selection (not at
+// either end of the list) and a confirm when Return leads on.
+TEST_F(TitleStepping, MenuMovesAndConfirmsAreTheStepsEvents)
+{
+    // Down, Up and Return in the scancodes' numbering.
+    constexpr int DOWN = 81, UP = 82, RETURN = 40;
+    bool started = false;
+    const auto step = [&](int key) {
+        if (key != 0)
+            keys_[key] = 1;
+        const TitleStep result = stepTitle();
+        if (key != 0)
+            keys_[key] = 0;
+        started = started || result.startGame;
+        return result.events.fired;
+    };
+    for (int i = 0; i < INTRO_FRAMES + LOGO_FRAMES; ++i)
+        ASSERT_EQ(step(i % 2 == 0 ? DOWN : RETURN), 0) << "intro or logo step " << i;
+    ASSERT_EQ(titleState, TITLE_MENU);
+    struct Press {
+        int key;
+        uint16_t events;
+        const char* what;
+    };
+    const Press presses[] = {
+        {DOWN, EVENT_MENU_MOVE, "down to CONTINUE GAME"},
+        {DOWN, 0, "held, not a new press"},
+        {0, 0, "released"},
+        {UP, EVENT_MENU_MOVE, "back up to NEW GAME"},
+        {0, 0, "released"},
+        {UP, 0, "up at the top moves nothing"},
+        {0, 0, "released"},
+        {RETURN, EVENT_MENU_CONFIRM, "NEW GAME opens the character list"},
+        {0, 0, "released"},
+        {RETURN, EVENT_MENU_CONFIRM, "a character opens the zone list"},
+        {0, 0, "released"},
+        {RETURN, EVENT_MENU_CONFIRM, "a zone starts the game"},
+    };
+    for (const Press& press : presses)
+        EXPECT_EQ(step(press.key), press.events) << press.what;
+    EXPECT_TRUE(started);
+}
+
+TEST_F(SceneStepping, PauseAndPlacingAreTheGameStepsEvents)
+{
+    gameStarted = true;
+    const auto step = [&](int key) {
+        if (key != 0)
+            keys_[key] = 1;
+        const StepEvents events = runGameFrame();
+        if (key != 0)
+            keys_[key] = 0;
+        return events.fired;
+    };
+    // Return, Left Shift, X and Left Ctrl in the scancodes' numbering.
+    constexpr int RETURN = 40, LSHIFT = 225, X = 27, LCTRL = 224;
+    EXPECT_EQ(step(RETURN), EVENT_PAUSE_ON);
+    EXPECT_EQ(step(0), 0);
+    EXPECT_EQ(step(RETURN), EVENT_PAUSE_OFF);
+    EXPECT_EQ(step(LSHIFT), 0) << "free-fly on";
+    EXPECT_EQ(step(X), EVENT_PLACE) << "a ring";
+    EXPECT_EQ(step(X), 0) << "held, not a new press";
+    EXPECT_EQ(step(LCTRL), EVENT_PLACE) << "a spring";
+    EXPECT_EQ(step(0), 0);
 }
 
 TEST_F(SceneStepping, TiltAndLookAheadStepAsTheDrawnFramesDid)

@@ -14,3 +14,5 @@ bool generateMenus(const std::string& dataDir);     // Title/Characters.mdf, Zon
 bool generateCharacter(const std::string& dataDir); // Characters/Kivra.tmf, Kivra.png, Kivra.ani, Ball.tmf
 bool generateObjects(const std::string& dataDir);   // Objects/General/Ring, Spring, Sparkle; Objects/Shadow.png
 bool generateTitle(const std::string& dataDir);     // Title/Logo.tmf, Logo.png; Levels/TestZone/BG.tmf, BG.png
+bool generateSounds(const std::string& dataDir);    // Sounds/*.wav, the effects of assets/sound_files.h
+bool generateMusic(const std::string& dataDir);     // Music/Title.ogg, Level.ogg

@@ -6,7 +6,9 @@
 
 #include "assets/ani.h"
 #include "assets/lmf.h"
+#include "assets/ogg_vorbis.h"
 #include "assets/tmf.h"
+#include "assets/wav.h"
 #include "tool_files.h"
 
 const char* formatName(DataFormat format)
@@ -24,6 +26,10 @@ const char* formatName(DataFormat format)
         return ".mdf menu list";
     case DataFormat::ModIni:
         return "mod.ini manifest";
+    case DataFormat::Wav:
+        return "WAV sound";
+    case DataFormat::Ogg:
+        return "Ogg Vorbis sound";
     case DataFormat::Unknown:
         break;
     }
@@ -32,8 +38,8 @@ const char* formatName(DataFormat format)
 
 namespace {
 
-const DataFormat KNOWN_FORMATS[] = {DataFormat::Png, DataFormat::Tmf, DataFormat::Lmf,
-                                    DataFormat::Ani, DataFormat::Mdf, DataFormat::ModIni};
+const DataFormat KNOWN_FORMATS[] = {DataFormat::Png, DataFormat::Tmf, DataFormat::Lmf, DataFormat::Ani,
+                                    DataFormat::Wav, DataFormat::Ogg, DataFormat::Mdf, DataFormat::ModIni};
 
 // The formats but PNG carry no signature, so a file is taken for one only when
 // the game's reader accepts it and its counts account for every byte (what
@@ -100,6 +106,14 @@ bool readsAs(DataFormat format, const std::string& path, const std::vector<uint8
         }
         return true;
     }
+    case DataFormat::Wav: {
+        PcmSound sound;
+        return readWav(bytes.data(), bytes.size(), path.c_str(), sound, error);
+    }
+    case DataFormat::Ogg: {
+        PcmSound sound;
+        return readOggVorbis(bytes.data(), bytes.size(), path.c_str(), sound, error);
+    }
     case DataFormat::Mdf:
     case DataFormat::ModIni: {
         // Text: no zero bytes; a menu list closes its fields with "^".
@@ -151,6 +165,10 @@ DataFormat formatOfExtension(const std::string& path)
         return DataFormat::Mdf;
     if (extension == ".ini")
         return DataFormat::ModIni;
+    if (extension == ".wav")
+        return DataFormat::Wav;
+    if (extension == ".ogg")
+        return DataFormat::Ogg;
     return DataFormat::Unknown;
 }
 

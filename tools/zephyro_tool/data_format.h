@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class DataFormat { Unknown, Png, Tmf, Lmf, Ani, Mdf, ModIni };
+enum class DataFormat { Unknown, Png, Tmf, Lmf, Ani, Mdf, ModIni, Wav, Ogg };
 
 const char* formatName(DataFormat format);
 

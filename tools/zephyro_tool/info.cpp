@@ -8,6 +8,8 @@
 #include "assets/ani.h"
 #include "assets/image_decode.h"
 #include "assets/lmf.h"
+#include "assets/ogg_vorbis.h"
+#include "assets/wav.h"
 #include "assets/mdf.h"
 #include "assets/tmf.h"
 #include "commands.h"
@@ -26,8 +28,9 @@ const char* const HELP =
     "a .tmf's vertex and triangle counts and bounds; a .lmf's grid, origin,\n"
     "layers with their textures and triangles, and empty cells; an .ani's\n"
     "groups, key frames and clips; an .mdf's entries; a PNG's size and\n"
-    "channels; a mod.ini's fields. A file of none of these formats (one of\n"
-    "only zero bytes among them) is said to be none, with status 1.\n";
+    "channels; a sound's rate, channels and length (.wav, .ogg); a mod.ini's\n"
+    "fields. A file of none of these formats (one of only zero bytes among\n"
+    "them) is said to be none, with status 1.\n";
 
 void printModel(const std::string& path, const std::vector<uint8_t>& bytes)
 {
@@ -149,6 +152,21 @@ void printManifest(const std::string& path)
     std::printf("  SkipStartMenu: %s\n", skip ? "true" : "false");
 }
 
+// The sound as the game reads it: rate, channels, length.
+void printSound(const std::string& path, const std::vector<uint8_t>& bytes, DataFormat format)
+{
+    PcmSound sound;
+    std::string error;
+    if (format == DataFormat::Wav)
+        readWav(bytes.data(), bytes.size(), path.c_str(), sound, error);
+    else
+        readOggVorbis(bytes.data(), bytes.size(), path.c_str(), sound, error);
+    std::printf("%s: %s, %u Hz, %s, %llu frames (%.3f s)%s\n", path.c_str(), formatName(format), sound.sampleRate,
+                sound.channels == 1 ? "mono" : "stereo", static_cast<unsigned long long>(sound.frames()),
+                static_cast<double>(sound.frames()) / sound.sampleRate,
+                format == DataFormat::Wav ? ", 16-bit PCM" : "");
+}
+
 } // namespace
 
 int runInfo(const Arguments& arguments)
@@ -184,6 +202,10 @@ int runInfo(const Arguments& arguments)
         break;
     case DataFormat::ModIni:
         printManifest(path);
+        break;
+    case DataFormat::Wav:
+    case DataFormat::Ogg:
+        printSound(path, bytes, format);
         break;
     case DataFormat::Unknown:
         return fail(error);

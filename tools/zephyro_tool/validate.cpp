@@ -11,7 +11,9 @@
 #include "assets/ani.h"
 #include "assets/image_decode.h"
 #include "assets/lmf.h"
+#include "assets/ogg_vorbis.h"
 #include "assets/tmf.h"
+#include "assets/wav.h"
 #include "commands.h"
 #include "modding/mod_paths.h"
 #include "modding/mods.h"
@@ -28,7 +30,8 @@ const char* const HELP =
     "own readers and reports, one line each: files that fail to read, files\n"
     "that replace no file of the game (with the nearest game name), two files\n"
     "whose names fold to the same name, textures that are not a power of two\n"
-    "or are over 8192 pixels, an .ani whose vertex indices do not fit the\n"
+    "or are over 8192 pixels, sounds (.wav, 16-bit PCM; .ogg, Ogg Vorbis) that\n"
+    "do not read, an .ani whose vertex indices do not fit the\n"
     "character model (the mod's or the game's), and level triangles outside\n"
     "their cell. The game's files are those in DATA_FOLDER, by default the\n"
     "Data folder beside zephyro-tool. Exit status 1 when anything would stop\n"
@@ -324,6 +327,12 @@ int runValidate(const Arguments& arguments)
             if (!readAni(bytes.data(), bytes.size(), shown.c_str(), animation, error)) {
                 report.error(shown, error.substr(shown.size() + 2));
             }
+        } else if (extension == ".wav" || extension == ".ogg") {
+            PcmSound sound;
+            const bool read = extension == ".wav" ? readWav(bytes.data(), bytes.size(), shown.c_str(), sound, error)
+                                                  : readOggVorbis(bytes.data(), bytes.size(), shown.c_str(), sound, error);
+            if (!read)
+                report.error(shown, error.substr(shown.size() + 2) + "; the game plays it as silence");
         }
     }
     checkCharacter(keys, files, game, report);
