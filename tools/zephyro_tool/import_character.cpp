@@ -18,6 +18,7 @@
 #include "character_rig.h"
 #include "commands.h"
 #include "outside_scene.h"
+#include "scene_checks.h"
 #include "tool_files.h"
 #include "vertex_join.h"
 
@@ -104,10 +105,21 @@ const aiNodeAnim* channelOf(const aiAnimation* animation, const aiNode* node)
     return nullptr;
 }
 
-// The key at `ticks` when one lies there, else a blend of its neighbours.
-template <typename Key, typename Value, typename Blend>
-Value sampleKeys(const Key* keys, unsigned count, double ticks, double same, Blend blend)
+// Ticks per second as the file gives them, 25 (Assimp's default) when it
+// gives none.
+double ticksPerSecondOf(const aiAnimation& animation)
 {
+    const double given = animation.mTicksPerSecond;
+    return given > 0.0 && std::isfinite(given) ? given : 25.0;
+}
+
+// The key at `ticks` when one lies there, else a blend of its neighbours;
+// `fallback` without keys.
+template <typename Key, typename Value, typename Blend>
+Value sampleKeys(const Key* keys, unsigned count, const Value& fallback, double ticks, double same, Blend blend)
+{
+    if (keys == nullptr || count == 0)
+        return fallback;
     if (ticks <= keys[0].mTime + same || count == 1)
         return keys[0].mValue;
     for (unsigned i = 1; i < count; ++i) {
@@ -131,15 +143,12 @@ Matrix4 localOf(const aiNode* node, const aiAnimation* animation, double ticks, 
     aiQuaternion rotation;
     node->mTransformation.Decompose(scaling, rotation, position);
     const auto lerp = [](const aiVector3D& a, const aiVector3D& b, float f) { return a + (b - a) * f; };
-    if (channel->mNumPositionKeys > 0)
-        position = sampleKeys<aiVectorKey, aiVector3D>(channel->mPositionKeys, channel->mNumPositionKeys, ticks, same,
-                                                       lerp);
-    if (channel->mNumScalingKeys > 0)
-        scaling = sampleKeys<aiVectorKey, aiVector3D>(channel->mScalingKeys, channel->mNumScalingKeys, ticks, same,
-                                                      lerp);
-    if (channel->mNumRotationKeys > 0)
-        rotation = sampleKeys<aiQuatKey, aiQuaternion>(
-            channel->mRotationKeys, channel->mNumRotationKeys, ticks, same,
+    position = sampleKeys<aiVectorKey, aiVector3D>(channel->mPositionKeys, channel->mNumPositionKeys, position, ticks,
+                                                   same, lerp);
+    scaling = sampleKeys<aiVectorKey, aiVector3D>(channel->mScalingKeys, channel->mNumScalingKeys, scaling, ticks, same,
+                                                  lerp);
+    rotation = sampleKeys<aiQuatKey, aiQuaternion>(
+            channel->mRotationKeys, channel->mNumRotationKeys, rotation, ticks, same,
             [](const aiQuaternion& a, const aiQuaternion& b, float f) {
                 aiQuaternion out;
                 aiQuaternion::Interpolate(out, a, b, f);
@@ -202,6 +211,15 @@ std::vector<AniAngle> roundedPose(const std::vector<std::array<double, 3>>& pose
     return angles;
 }
 
+bool finitePose(const std::vector<std::array<double, 3>>& pose)
+{
+    for (const std::array<double, 3>& turn : pose) {
+        if (!std::isfinite(turn[0]) || !std::isfinite(turn[1]) || !std::isfinite(turn[2]))
+            return false;
+    }
+    return true;
+}
+
 bool sameAngles(const std::vector<AniAngle>& a, const std::vector<AniAngle>& b)
 {
     for (size_t i = 0; i < a.size(); ++i) {
@@ -225,10 +243,21 @@ void keepNear(std::vector<std::array<double, 3>>& pose, const std::vector<std::a
     }
 }
 
-bool readSource(const std::string& path, Assimp::Importer& importer, Source& source,
-                std::vector<ModelVertex>& vertices, std::vector<uint32_t>& corners,
-                std::vector<std::vector<std::pair<int, float>>>& weights, std::string& error)
+// What the file gives: the joints, every mesh's vertices in one list, the
+// triangles' corners into it and each vertex's joint weights.
+struct SkinnedSource {
+    Source source;
+    std::vector<ModelVertex> vertices;
+    std::vector<uint32_t> corners;
+    std::vector<std::vector<std::pair<int, float>>> weights;
+};
+
+bool readSource(const std::string& path, Assimp::Importer& importer, SkinnedSource& skinned, std::string& error)
 {
+    Source& source = skinned.source;
+    std::vector<ModelVertex>& vertices = skinned.vertices;
+    std::vector<uint32_t>& corners = skinned.corners;
+    std::vector<std::vector<std::pair<int, float>>>& weights = skinned.weights;
     std::error_code status;
     if (!fs::is_regular_file(path, status)) {
         error = path + ": no such file";
@@ -236,12 +265,15 @@ bool readSource(const std::string& path, Assimp::Importer& importer, Source& sou
     }
     // No joining or sorting: the vertex order is the model's, which the
     // groups' vertex numbers name.
-    source.scene = importer.ReadFile(path, aiProcess_Triangulate | aiProcess_GenSmoothNormals);
+    source.scene = importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_Triangulate |
+                                               aiProcess_GenSmoothNormals);
     const aiScene* scene = source.scene;
     if (scene == nullptr || scene->mRootNode == nullptr) {
         error = path + ": cannot be read: " + importer.GetErrorString();
         return false;
     }
+    if (!checkOutsideScene(*const_cast<aiScene*>(scene), path, error))
+        return false;
     std::map<std::string, int> jointOf;
     for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
         const aiMesh& mesh = *scene->mMeshes[m];
@@ -251,6 +283,12 @@ bool readSource(const std::string& path, Assimp::Importer& importer, Source& sou
         for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
             ModelVertex v;
             const aiVector3D normal = mesh.HasNormals() ? mesh.mNormals[i] : aiVector3D(0.0f, 1.0f, 0.0f);
+            if (!std::isfinite(mesh.mVertices[i].x) || !std::isfinite(mesh.mVertices[i].y) ||
+                !std::isfinite(mesh.mVertices[i].z)) {
+                error = path + ": mesh " + std::to_string(m) + " vertex " + std::to_string(i) +
+                        ": a position is not a finite number";
+                return false;
+            }
             v.position[0] = mesh.mVertices[i].x, v.position[1] = mesh.mVertices[i].y, v.position[2] = mesh.mVertices[i].z;
             v.normal[0] = normal.x, v.normal[1] = normal.y, v.normal[2] = normal.z;
             v.texCoord[0] = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][i].x : 0.0f;
@@ -275,6 +313,12 @@ bool readSource(const std::string& path, Assimp::Importer& importer, Source& sou
                 joint.name = name;
                 joint.node = scene->mRootNode->FindNode(bone.mName);
                 joint.offset = matrixOf(bone.mOffsetMatrix);
+                for (double value : joint.offset.m) {
+                    if (!std::isfinite(value)) {
+                        error = path + ": joint \"" + name + "\": its bind matrix is not finite";
+                        return false;
+                    }
+                }
                 if (joint.node == nullptr) {
                     error = path + ": joint \"" + name + "\" has no node in the scene";
                     return false;
@@ -346,13 +390,13 @@ bool validExtras(const Json& extras)
     if (frames.empty() || frames.size() > MAX_CLIP_FRAMES)
         return false;
     for (const Json& frame : frames) {
-        if (!frame.is_number_unsigned() || frame.get<unsigned>() >= MAX_KEYFRAMES)
+        if (!frame.is_number_unsigned() || frame.get<uint64_t>() >= MAX_KEYFRAMES)
             return false;
     }
     const auto byte = [&](const char* key) {
-        return extras.contains(key) && extras[key].is_number_unsigned() && extras[key].get<unsigned>() <= 255;
+        return extras.contains(key) && extras[key].is_number_unsigned() && extras[key].get<uint64_t>() <= 255;
     };
-    return byte("playSpeed") && byte("loopFrame") && extras["loopFrame"].get<size_t>() < frames.size();
+    return byte("playSpeed") && byte("loopFrame") && extras["loopFrame"].get<uint64_t>() < frames.size();
 }
 
 // Key times of an animation without extras: every time a joint's turn is
@@ -379,74 +423,83 @@ std::vector<double> keyTimes(const aiAnimation& animation, const Source& source,
     return merged;
 }
 
-} // namespace
+// The phases of an import, each a function that returns its record.
 
-bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& model, AniFile& animation,
-                     std::vector<std::string>& notes, std::string& error)
-{
-    model = TmfModel();
-    animation = AniFile();
-    Assimp::Importer importer;
-    Source source;
-    std::vector<std::vector<std::pair<int, float>>> weights;
-    std::vector<ModelVertex> vertices;
-    std::vector<uint32_t> corners;
-    if (!readSource(path, importer, source, vertices, corners, weights, error))
-        return false;
-    const Json document = gltfDocument(path);
-    const size_t groupCount = source.joints.size();
-
-    // Groups: each vertex to its strongest joint.
-    std::vector<int> owner(vertices.size(), -1);
+// Each vertex to its strongest joint (-1: none), and how many had their
+// weight split.
+struct VertexOwners {
+    std::vector<int> owner;
     size_t split = 0;
+};
+
+VertexOwners ownersOf(const std::vector<std::vector<std::pair<int, float>>>& weights, size_t vertexCount)
+{
+    VertexOwners owners;
+    owners.owner.assign(vertexCount, -1);
     for (size_t v = 0; v < weights.size(); ++v) {
         if (weights[v].empty())
             continue;
-        split += weights[v].size() > 1 ? 1 : 0;
-        owner[v] = std::max_element(weights[v].begin(), weights[v].end(), [](const auto& a, const auto& b) {
-                       return a.second < b.second;
-                   })->first;
+        owners.split += weights[v].size() > 1 ? 1 : 0;
+        owners.owner[v] = std::max_element(weights[v].begin(), weights[v].end(), [](const auto& a, const auto& b) {
+                              return a.second < b.second;
+                          })->first;
     }
-    if (split > 0)
-        notes.push_back(std::to_string(split) + " vertices had their weight split between joints: each went to its strongest");
+    return owners;
+}
 
-    // glTF keeps the file's vertex order, which an exported character's
-    // groups name. Other formats as Assimp reads them often repeat a vertex
-    // for every corner: equal ones of the same group are joined.
+// The model's vertices and indices, and each vertex's group.
+struct JoinedModel {
+    std::vector<ModelVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<int> owner;
+};
+
+// glTF keeps the file's vertex order, which an exported character's groups
+// name. Other formats as Assimp reads them often repeat a vertex for every
+// corner: equal ones of the same group are joined.
+bool joinVertices(const std::string& path, const SkinnedSource& skinned, const VertexOwners& owners,
+                  size_t groupCount, JoinedModel& joinedModel, std::string& error)
+{
     const std::string extension = extensionOf(path);
-    std::vector<uint32_t> joined(vertices.size());
-    std::vector<int> joinedOwner;
+    std::vector<uint32_t> joined(skinned.vertices.size());
     if (extension == ".gltf" || extension == ".glb") {
-        model.vertices = vertices;
-        joinedOwner = owner;
-        for (size_t v = 0; v < vertices.size(); ++v)
+        joinedModel.vertices = skinned.vertices;
+        joinedModel.owner = owners.owner;
+        for (size_t v = 0; v < skinned.vertices.size(); ++v)
             joined[v] = static_cast<uint32_t>(v);
     } else {
         std::vector<VertexJoiner> joiners(groupCount + 1);
-        for (size_t v = 0; v < vertices.size(); ++v) {
-            const size_t before = model.vertices.size();
-            joined[v] = joiners[static_cast<size_t>(owner[v] + 1)].indexOf(vertices[v], model.vertices);
-            if (model.vertices.size() > before)
-                joinedOwner.push_back(owner[v]);
+        for (size_t v = 0; v < skinned.vertices.size(); ++v) {
+            const size_t before = joinedModel.vertices.size();
+            joined[v] = joiners[static_cast<size_t>(owners.owner[v] + 1)].indexOf(skinned.vertices[v],
+                                                                                   joinedModel.vertices);
+            if (joinedModel.vertices.size() > before)
+                joinedModel.owner.push_back(owners.owner[v]);
         }
     }
-    if (model.vertices.size() > 65535 || corners.size() > 65535) {
-        error = path + ": " + std::to_string(model.vertices.size()) + " vertices and " +
-                std::to_string(corners.size()) + " indices; a .tmf holds at most 65535 of each";
+    if (joinedModel.vertices.size() > 65535 || skinned.corners.size() > 65535) {
+        error = path + ": " + std::to_string(joinedModel.vertices.size()) + " vertices and " +
+                std::to_string(skinned.corners.size()) + " indices; a .tmf holds at most 65535 of each";
         return false;
     }
-    for (uint32_t corner : corners)
-        model.indices.push_back(static_cast<uint16_t>(joined[corner]));
-    animation.groups.resize(groupCount);
-    for (size_t v = 0; v < joinedOwner.size(); ++v) {
-        if (joinedOwner[v] >= 0)
-            animation.groups[static_cast<size_t>(joinedOwner[v])].vertexIndices.push_back(static_cast<uint16_t>(v));
+    for (uint32_t corner : skinned.corners)
+        joinedModel.indices.push_back(joined[corner]);
+    return true;
+}
+
+// One group per joint: its vertices and its pivot, the joint's bind position
+// in the game's frame.
+std::vector<AniGroup> groupsOf(const Source& source, const std::vector<int>& owner)
+{
+    std::vector<AniGroup> groups(source.joints.size());
+    for (size_t v = 0; v < owner.size(); ++v) {
+        if (owner[v] >= 0)
+            groups[static_cast<size_t>(owner[v])].vertexIndices.push_back(static_cast<uint16_t>(v));
     }
-    for (size_t g = 0; g < groupCount; ++g) {
-        AniGroup& group = animation.groups[g];
+    for (size_t g = 0; g < groups.size(); ++g) {
+        AniGroup& group = groups[g];
         group.name = source.joints[g].name.substr(0, 255);
-        // The pivot is the joint's bind position; an offset that only
-        // translates gives it back exactly.
+        // An offset that only translates gives the bind position back exactly.
         const Matrix4& offset = source.joints[g].offset;
         const bool onlyMoves = offset.m[0] == 1 && offset.m[1] == 0 && offset.m[2] == 0 && offset.m[4] == 0 &&
                                offset.m[5] == 1 && offset.m[6] == 0 && offset.m[8] == 0 && offset.m[9] == 0 &&
@@ -459,12 +512,47 @@ bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& 
         group.pivot[1] = pivot[1];
         group.pivot[2] = mirrorAxis(pivot[2]);
     }
+    return groups;
+}
 
-    // Clips: by --clip, else by a "clipN:Name" name.
+// The extras export-character wrote for the animation `name`, when valid;
+// null otherwise.
+Json animationExtras(const Json& document, const std::string& name)
+{
+    Json extras;
+    if (!document.is_object() || !document.contains("animations") || !document["animations"].is_array())
+        return extras;
+    for (const Json& entry : document["animations"]) {
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() ||
+            entry["name"].get<std::string>() != name || !entry.contains("extras"))
+            continue;
+        if (validExtras(entry["extras"]))
+            extras = entry["extras"];
+    }
+    return extras;
+}
+
+// The first skin's extras (null when there are none).
+Json skinExtrasOf(const Json& document)
+{
+    if (!document.is_object() || !document.contains("skins") || !document["skins"].is_array() ||
+        document["skins"].empty() || !document["skins"][0].is_object() || !document["skins"][0].contains("extras"))
+        return Json();
+    return document["skins"][0]["extras"];
+}
+
+struct ClipPlans {
     std::vector<ClipPlan> plans;
     std::map<int, std::string> slotTaken;
-    for (unsigned a = 0; a < source.scene->mNumAnimations; ++a) {
-        const aiAnimation* animationIn = source.scene->mAnimations[a];
+};
+
+// Clips: by --clip, else by a "clipN:Name" name; the key times and play
+// speed of each.
+bool planClips(const std::string& path, const aiScene& scene, const Source& source, const Json& document,
+               const ClipSlots& slots, ClipPlans& out, std::vector<std::string>& notes, std::string& error)
+{
+    for (unsigned a = 0; a < scene.mNumAnimations; ++a) {
+        const aiAnimation* animationIn = scene.mAnimations[a];
         ClipPlan plan;
         plan.animation = animationIn;
         const std::string name = animationIn->mName.C_Str();
@@ -478,19 +566,14 @@ bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& 
             continue;
         }
         plan.name = plan.name.substr(0, 255);
-        if (slotTaken.count(plan.slot) > 0) {
-            error = path + ": animations \"" + slotTaken[plan.slot] + "\" and \"" + name + "\" both go to clip slot " +
-                    std::to_string(plan.slot);
+        if (out.slotTaken.count(plan.slot) > 0) {
+            error = path + ": animations \"" + out.slotTaken[plan.slot] + "\" and \"" + name +
+                    "\" both go to clip slot " + std::to_string(plan.slot);
             return false;
         }
-        slotTaken[plan.slot] = name;
-        if (document.is_object() && document.contains("animations") && document["animations"].is_array()) {
-            for (const Json& entry : document["animations"]) {
-                if (entry.is_object() && entry.value("name", std::string()) == name && validExtras(entry.value("extras", Json())))
-                    plan.extras = entry["extras"];
-            }
-        }
-        const double ticksPerSecond = animationIn->mTicksPerSecond > 0.0 ? animationIn->mTicksPerSecond : 25.0;
+        out.slotTaken[plan.slot] = name;
+        plan.extras = animationExtras(document, name);
+        const double ticksPerSecond = ticksPerSecondOf(*animationIn);
         if (!plan.extras.is_null()) {
             plan.playSpeed = plan.extras["playSpeed"].get<uint8_t>();
             plan.loopFrame = plan.extras["loopFrame"].get<uint8_t>();
@@ -510,55 +593,77 @@ bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& 
             }
             const size_t n = plan.times.size();
             const double step = n > 1 ? (plan.times.back() - plan.times.front()) / static_cast<double>(n - 1) : 0.0;
-            plan.playSpeed = n > 1 ? static_cast<uint8_t>(std::clamp<long>(std::lround(4.0 / step), 1, 240))
-                                   : SINGLE_KEY_PLAY_SPEED;
+            plan.playSpeed = n > 1 && step > 0.0
+                                 ? static_cast<uint8_t>(std::clamp<long>(std::lround(std::min(4.0 / step, 240.0)), 1, 240))
+                                 : SINGLE_KEY_PLAY_SPEED;
         }
-        plans.push_back(plan);
+        out.plans.push_back(plan);
     }
-    if (plans.empty()) {
+    if (out.plans.empty()) {
         error = path + ": no animation names a clip slot: name them clipN:Name or map them with --clip NAME=SLOT";
         return false;
     }
     // Numbered key frames (from the extras) first, so new ones take free numbers.
-    std::stable_sort(plans.begin(), plans.end(),
+    std::stable_sort(out.plans.begin(), out.plans.end(),
                      [](const ClipPlan& a, const ClipPlan& b) { return !a.extras.is_null() && b.extras.is_null(); });
+    return true;
+}
 
+// Every key frame's angles (empty: unused), the rest pose at its own number.
+struct KeyFrames {
+    std::vector<std::vector<AniAngle>> keys;
+    size_t conflicts = 0;
     Rounding rounding;
-    std::vector<std::vector<AniAngle>> keys(MAX_KEYFRAMES);
-    keys[CHARACTER_REST_KEYFRAME] = roundedPose(poseAt(source, nullptr, 0.0, 0.0), "the rest pose", rounding);
+};
+
+// Samples each plan's key times into key frames: numbered ones where the
+// extras number them, else the first equal key frame or a free number;
+// fills each plan's frame list.
+bool sampleKeyFrames(const std::string& path, const Source& source, std::vector<ClipPlan>& plans, KeyFrames& out,
+                     std::string& error)
+{
+    out.keys.assign(MAX_KEYFRAMES, {});
+    const std::vector<std::array<double, 3>> rest = poseAt(source, nullptr, 0.0, 0.0);
+    if (!finitePose(rest)) {
+        error = path + ": a joint's turn in the rest pose is not a finite number";
+        return false;
+    }
+    out.keys[CHARACTER_REST_KEYFRAME] = roundedPose(rest, "the rest pose", out.rounding);
     std::vector<bool> reserved(MAX_KEYFRAMES, false);
     for (const ClipPlan& plan : plans) {
         for (uint16_t frame : plan.frames)
             reserved[frame] = true;
     }
-    size_t conflicts = 0;
     for (ClipPlan& plan : plans) {
-        const double ticksPerSecond =
-            plan.animation->mTicksPerSecond > 0.0 ? plan.animation->mTicksPerSecond : 25.0;
+        const double ticksPerSecond = ticksPerSecondOf(*plan.animation);
         std::vector<std::array<double, 3>> previous;
         for (size_t i = 0; i < plan.times.size(); ++i) {
             std::vector<std::array<double, 3>> pose =
                 poseAt(source, plan.animation, plan.times[i] * ticksPerSecond, SAME_TIME * ticksPerSecond);
+            const std::string where = "clip " + std::to_string(plan.slot) + " key " + std::to_string(i);
+            if (!finitePose(pose)) {
+                error = path + ": " + where + ": a joint's turn is not a finite number";
+                return false;
+            }
             if (!previous.empty())
                 keepNear(pose, previous);
             previous = pose;
-            const std::string where = "clip " + std::to_string(plan.slot) + " key " + std::to_string(i);
-            std::vector<AniAngle> angles = roundedPose(pose, where, rounding);
+            std::vector<AniAngle> angles = roundedPose(pose, where, out.rounding);
             if (!plan.extras.is_null()) {
-                std::vector<AniAngle>& key = keys[plan.frames[i]];
+                std::vector<AniAngle>& key = out.keys[plan.frames[i]];
                 if (key.empty())
                     key = angles;
                 else if (!sameAngles(key, angles))
-                    ++conflicts;
+                    ++out.conflicts;
                 continue;
             }
             int number = -1;
-            for (size_t k = 0; k < keys.size() && number < 0; ++k) {
-                if (!keys[k].empty() && sameAngles(keys[k], angles))
+            for (size_t k = 0; k < out.keys.size() && number < 0; ++k) {
+                if (!out.keys[k].empty() && sameAngles(out.keys[k], angles))
                     number = static_cast<int>(k);
             }
-            for (size_t k = 0; k < keys.size() && number < 0; ++k) {
-                if (keys[k].empty() && !reserved[k] && k != CHARACTER_REST_KEYFRAME)
+            for (size_t k = 0; k < out.keys.size() && number < 0; ++k) {
+                if (out.keys[k].empty() && !reserved[k] && k != CHARACTER_REST_KEYFRAME)
                     number = static_cast<int>(k);
             }
             if (number < 0) {
@@ -566,85 +671,135 @@ bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& 
                         " different key frames; the character holds at most that many";
                 return false;
             }
-            keys[static_cast<size_t>(number)] = angles;
+            out.keys[static_cast<size_t>(number)] = angles;
             plan.frames.push_back(static_cast<uint16_t>(number));
         }
     }
-    if (conflicts > 0)
-        notes.push_back(std::to_string(conflicts) +
-                        " key frames came out different in different clips: each keeps its first");
+    return true;
+}
 
-    // Past the file's key frames the game reads 0 degrees, so a rest pose of
-    // zeros needs no key frame 35 in the file.
+// How many key frames the file holds: up to the last one used (past them the
+// game reads 0 degrees, so a rest pose of zeros needs none), or the exported
+// file's own count when it holds every key frame used.
+uint16_t keyFrameCountOf(const KeyFrames& frames, const Json& skinExtras)
+{
     size_t needed = 0;
-    for (size_t k = 0; k < keys.size(); ++k) {
+    for (size_t k = 0; k < frames.keys.size(); ++k) {
         bool turned = false;
-        for (const AniAngle& angle : keys[k])
+        for (const AniAngle& angle : frames.keys[k])
             turned = turned || angle.degrees != 0;
-        if (!keys[k].empty() && (k != CHARACTER_REST_KEYFRAME || turned))
+        if (!frames.keys[k].empty() && (k != CHARACTER_REST_KEYFRAME || turned))
             needed = k + 1;
     }
-    animation.keyFrameCount = static_cast<uint16_t>(needed);
-    const Json skinExtras = document.is_object() && document.contains("skins") && document["skins"].is_array() &&
-                                    !document["skins"].empty() && document["skins"][0].is_object()
-                                ? document["skins"][0].value("extras", Json())
-                                : Json();
-    // The exported file's own count, when it holds every key frame used.
     if (skinExtras.is_object() && skinExtras.contains("keyFrameCount") &&
         skinExtras["keyFrameCount"].is_number_unsigned()) {
-        const size_t count = skinExtras["keyFrameCount"].get<size_t>();
+        const uint64_t count = skinExtras["keyFrameCount"].get<uint64_t>();
         if (count >= needed && count <= MAX_KEYFRAMES)
-            animation.keyFrameCount = static_cast<uint16_t>(count);
+            return static_cast<uint16_t>(count);
     }
-    const AniAngle zero;
-    for (size_t g = 0; g < groupCount; ++g) {
-        for (size_t k = 0; k < animation.keyFrameCount; ++k) {
-            for (size_t axis = 0; axis < 3; ++axis)
-                animation.groups[g].angles.push_back(keys[k].empty() ? zero : keys[k][g * 3 + axis]);
-        }
-    }
+    return static_cast<uint16_t>(needed);
+}
 
-    // The chains: the file's own when they make the same tree, else one per
-    // leaf joint.
+// The chains: the file's own when they make the same tree, else one per leaf
+// joint.
+std::vector<uint8_t> hierarchyOf(const Source& source, const Json& skinExtras)
+{
+    const size_t groupCount = source.joints.size();
     std::vector<int> parent(groupCount);
     for (size_t g = 0; g < groupCount; ++g)
         parent[g] = source.joints[g].parent;
-    animation.hierarchy = hierarchyOfTree(parent);
-    if (skinExtras.is_object() && skinExtras.contains("hierarchy") && skinExtras["hierarchy"].is_array()) {
-        std::vector<uint8_t> bytes;
-        for (const Json& byte : skinExtras["hierarchy"]) {
-            if (byte.is_number_unsigned() && byte.get<unsigned>() <= 255)
-                bytes.push_back(byte.get<uint8_t>());
-        }
-        std::vector<int> theirParent;
-        std::vector<bool> posed;
-        int fault = -1;
-        if (bytes.size() == skinExtras["hierarchy"].size() &&
-            hierarchyTree(bytes, groupCount, theirParent, posed, fault) && theirParent == parent &&
-            std::find(posed.begin(), posed.end(), false) == posed.end())
-            animation.hierarchy = bytes;
+    const std::vector<uint8_t> ours = hierarchyOfTree(parent);
+    if (!skinExtras.is_object() || !skinExtras.contains("hierarchy") || !skinExtras["hierarchy"].is_array())
+        return ours;
+    std::vector<uint8_t> bytes;
+    for (const Json& byte : skinExtras["hierarchy"]) {
+        if (byte.is_number_unsigned() && byte.get<uint64_t>() <= 255)
+            bytes.push_back(static_cast<uint8_t>(byte.get<uint64_t>()));
     }
+    std::vector<int> theirParent;
+    std::vector<bool> posed;
+    int fault = -1;
+    if (bytes.size() == skinExtras["hierarchy"].size() &&
+        hierarchyTree(bytes, groupCount, theirParent, posed, fault) && theirParent == parent &&
+        std::find(posed.begin(), posed.end(), false) == posed.end())
+        return bytes;
+    return ours;
+}
 
+// The plans as the animation's clips, by slot.
+std::vector<AniClip> clipsOf(const std::vector<ClipPlan>& plans)
+{
     int highest = -1;
     for (const ClipPlan& plan : plans)
         highest = std::max(highest, plan.slot);
-    animation.clips.resize(static_cast<size_t>(highest + 1));
+    std::vector<AniClip> clips(static_cast<size_t>(highest + 1));
     for (const ClipPlan& plan : plans) {
-        AniClip& clip = animation.clips[static_cast<size_t>(plan.slot)];
+        AniClip& clip = clips[static_cast<size_t>(plan.slot)];
         clip.name = plan.name;
         clip.playSpeed = plan.playSpeed;
         clip.loopFrame = plan.loopFrame;
         clip.frames = plan.frames;
     }
+    return clips;
+}
+
+} // namespace
+
+bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& model, AniFile& animation,
+                     std::vector<std::string>& notes, std::string& error)
+{
+    model = TmfModel();
+    animation = AniFile();
+    Assimp::Importer importer;
+    SkinnedSource skinned;
+    if (!readSource(path, importer, skinned, error))
+        return false;
+    const Source& source = skinned.source;
+    const Json document = gltfDocument(path);
+    const size_t groupCount = source.joints.size();
+
+    const VertexOwners owners = ownersOf(skinned.weights, skinned.vertices.size());
+    if (owners.split > 0)
+        notes.push_back(std::to_string(owners.split) +
+                        " vertices had their weight split between joints: each went to its strongest");
+    JoinedModel joined;
+    if (!joinVertices(path, skinned, owners, groupCount, joined, error))
+        return false;
+    model.vertices = joined.vertices;
+    model.indices.assign(joined.indices.begin(), joined.indices.end());
+    animation.groups = groupsOf(source, joined.owner);
+
+    ClipPlans clipPlans;
+    if (!planClips(path, *source.scene, source, document, slots, clipPlans, notes, error))
+        return false;
+    KeyFrames frames;
+    if (!sampleKeyFrames(path, source, clipPlans.plans, frames, error))
+        return false;
+    if (frames.conflicts > 0)
+        notes.push_back(std::to_string(frames.conflicts) +
+                        " key frames came out different in different clips: each keeps its first");
+
+    const Json skinExtras = skinExtrasOf(document);
+    animation.keyFrameCount = keyFrameCountOf(frames, skinExtras);
+    const AniAngle zero;
+    for (size_t g = 0; g < groupCount; ++g) {
+        for (size_t k = 0; k < animation.keyFrameCount; ++k) {
+            for (size_t axis = 0; axis < 3; ++axis)
+                animation.groups[g].angles.push_back(frames.keys[k].empty() ? zero : frames.keys[k][g * 3 + axis]);
+        }
+    }
+    animation.hierarchy = hierarchyOf(source, skinExtras);
+    animation.clips = clipsOf(clipPlans.plans);
+
     for (int slot : {0, 2}) {
-        if (slotTaken.count(slot) == 0)
+        if (clipPlans.slotTaken.count(slot) == 0)
             notes.push_back("no animation for clip slot " + std::to_string(slot) + " (" +
                             (slot == 0 ? "stand" : "walk") + "), which the game plays");
     }
     char largest[64];
-    std::snprintf(largest, sizeof largest, "%.4f", rounding.largest);
+    std::snprintf(largest, sizeof largest, "%.4f", frames.rounding.largest);
     notes.push_back(std::string("largest rounding to whole degrees: ") + largest + " degrees" +
-                    (rounding.where.empty() ? "" : " (" + rounding.where + ")"));
+                    (frames.rounding.where.empty() ? "" : " (" + frames.rounding.where + ")"));
 
     // Both as the game will read them.
     const std::vector<uint8_t> tmfBytes = writeTmf(model);
