@@ -17,6 +17,7 @@
 #include "character_gltf.h"
 #include "character_rig.h"
 #include "commands.h"
+#include "isolated_read.h"
 #include "outside_scene.h"
 #include "scene_checks.h"
 #include "tool_files.h"
@@ -743,10 +744,9 @@ std::vector<AniClip> clipsOf(const std::vector<ClipPlan>& plans)
     return clips;
 }
 
-} // namespace
-
-bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& model, AniFile& animation,
-                     std::vector<std::string>& notes, std::string& error)
+// The import itself, in the reading child.
+bool importCharacterHere(const std::string& path, const ClipSlots& slots, TmfModel& model, AniFile& animation,
+                         std::vector<std::string>& notes, std::string& error)
 {
     model = TmfModel();
     animation = AniFile();
@@ -812,6 +812,79 @@ bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& 
             error = path + ": the animation breaks the format's limits";
         return false;
     }
+    return true;
+}
+
+// The child's record: the .tmf and the .ani as written, then the notes, each
+// a u32 length and its bytes.
+void writeBlock(ByteWriter& out, const void* data, size_t size)
+{
+    out.writeU32(static_cast<uint32_t>(size));
+    out.writeBytes(data, size);
+}
+
+bool readBlock(ByteReader& in, std::vector<uint8_t>& block)
+{
+    uint32_t size = 0;
+    if (!in.readU32(size) || !in.has(size))
+        return false;
+    block.resize(size);
+    return in.readBytes(block.data(), size);
+}
+
+} // namespace
+
+bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& model, AniFile& animation,
+                     std::vector<std::string>& notes, std::string& error)
+{
+    model = TmfModel();
+    animation = AniFile();
+    std::error_code status;
+    if (!fs::is_regular_file(path, status)) {
+        error = path + ": no such file";
+        return false;
+    }
+    const IsolatedWork work = [&](std::vector<uint8_t>& record, std::string& fault) {
+        TmfModel modelHere;
+        AniFile animationHere;
+        std::vector<std::string> notesHere;
+        if (!importCharacterHere(path, slots, modelHere, animationHere, notesHere, fault))
+            return false;
+        ByteWriter out;
+        const std::vector<uint8_t> tmf = writeTmf(modelHere);
+        const std::vector<uint8_t> ani = writeAni(animationHere);
+        writeBlock(out, tmf.data(), tmf.size());
+        writeBlock(out, ani.data(), ani.size());
+        out.writeU32(static_cast<uint32_t>(notesHere.size()));
+        for (const std::string& note : notesHere)
+            writeBlock(out, note.data(), note.size());
+        record = out.bytes();
+        return true;
+    };
+    std::vector<uint8_t> record;
+    if (!runIsolated(path, readLimits(), work, record, error))
+        return false;
+    // The parent trusts nothing of it: both files go through the game's
+    // own readers again.
+    ByteReader in(record.data(), record.size());
+    std::vector<uint8_t> tmf, ani, note;
+    uint32_t noteCount = 0;
+    if (!readBlock(in, tmf) || !readBlock(in, ani) || !in.readU32(noteCount) || noteCount > in.remaining() / 4) {
+        error = path + ": the reader handed back a broken character";
+        return false;
+    }
+    std::vector<std::string> notesBack;
+    for (uint32_t n = 0; n < noteCount; ++n) {
+        if (!readBlock(in, note)) {
+            error = path + ": the reader handed back a broken character";
+            return false;
+        }
+        notesBack.emplace_back(note.begin(), note.end());
+    }
+    if (!readTmf(tmf.data(), tmf.size(), path.c_str(), model, error) ||
+        !readAni(ani.data(), ani.size(), path.c_str(), animation, error))
+        return false;
+    notes.insert(notes.end(), notesBack.begin(), notesBack.end());
     return true;
 }
 

@@ -15,6 +15,9 @@
 #include <system_error>
 
 #include "assets/byte_reader.h"
+#include "isolated_read.h"
+#include "scene_checks.h"
+#include "scene_conversion.h"
 #include "tool_files.h"
 
 namespace fs = std::filesystem;
@@ -54,7 +57,10 @@ bool isExactIdentity(const aiMatrix4x4& m)
     return true;
 }
 
-void addMesh(const aiMesh& mesh, const aiMatrix4x4& transform, OutsideScene& scene)
+bool finite(const aiVector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool addMesh(const aiMesh& mesh, unsigned index, const aiMatrix4x4& transform, OutsideScene& scene,
+             std::string& fault)
 {
     const bool moved = !isExactIdentity(transform);
     aiMatrix3x3 normalMatrix(transform);
@@ -69,11 +75,17 @@ void addMesh(const aiMesh& mesh, const aiMatrix4x4& transform, OutsideScene& sce
             position = transform * position;
             normal = (normalMatrix * normal).NormalizeSafe();
         }
+        const aiVector3D texCoord = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][i] : aiVector3D();
+        if (!finite(position) || !std::isfinite(texCoord.x) || !std::isfinite(texCoord.y)) {
+            fault = "mesh " + std::to_string(index) + " vertex " + std::to_string(i) + ": its " +
+                    (finite(position) ? "texture coordinate" : "position") + " is not a finite number";
+            return false;
+        }
         ModelVertex v;
         v.position[0] = position.x, v.position[1] = position.y, v.position[2] = position.z;
         v.normal[0] = normal.x, v.normal[1] = normal.y, v.normal[2] = normal.z;
-        v.texCoord[0] = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][i].x : 0.0f;
-        v.texCoord[1] = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][i].y : 0.0f;
+        v.texCoord[0] = texCoord.x;
+        v.texCoord[1] = texCoord.y;
         vertices[i] = vertexFromOutside(v);
     }
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
@@ -91,18 +103,154 @@ void addMesh(const aiMesh& mesh, const aiMatrix4x4& transform, OutsideScene& sce
         triangle.material = mesh.mMaterialIndex;
         scene.triangles.push_back(triangle);
     }
+    return true;
 }
 
-void addNode(const aiScene& source, const aiNode& node, const aiMatrix4x4& parent, OutsideScene& scene)
+// checkOutsideScene has made sure of every pointer and index followed here.
+bool addNode(const aiScene& source, const aiNode& node, const aiMatrix4x4& parent, OutsideScene& scene,
+             std::string& fault)
 {
     const aiMatrix4x4 transform = isExactIdentity(node.mTransformation) ? parent : parent * node.mTransformation;
-    for (unsigned i = 0; i < node.mNumMeshes; ++i)
-        addMesh(*source.mMeshes[node.mMeshes[i]], transform, scene);
-    for (unsigned i = 0; i < node.mNumChildren; ++i)
-        addNode(source, *node.mChildren[i], transform, scene);
+    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
+        if (!addMesh(*source.mMeshes[node.mMeshes[i]], node.mMeshes[i], transform, scene, fault))
+            return false;
+    }
+    for (unsigned i = 0; i < node.mNumChildren; ++i) {
+        if (!addNode(source, *node.mChildren[i], transform, scene, fault))
+            return false;
+    }
+    return true;
+}
+
+// The record the reading child hands back: "ZOS1", the materials (name and
+// texture file, each a u32 length and its bytes), the triangles (three
+// 32-byte vertices and a u32 material each).
+constexpr uint32_t SCENE_RECORD_MAGIC = 0x31534F5A;
+
+void writeText(ByteWriter& out, const std::string& text)
+{
+    out.writeU32(static_cast<uint32_t>(text.size()));
+    out.writeBytes(text.data(), text.size());
+}
+
+bool readText(ByteReader& in, std::string& text)
+{
+    uint32_t size = 0;
+    if (!in.readU32(size) || !in.has(size))
+        return false;
+    text.resize(size);
+    return in.readBytes(text.data(), size);
 }
 
 } // namespace
+
+bool convertOutsideScene(aiScene& source, const std::string& path, OutsideScene& scene, std::string& error)
+{
+    scene = OutsideScene();
+    if (!checkOutsideScene(source, path, error))
+        return false;
+    for (unsigned i = 0; i < source.mNumMaterials; ++i) {
+        SceneMaterial material;
+        aiString text;
+        if (source.mMaterials[i]->Get(AI_MATKEY_NAME, text) == AI_SUCCESS)
+            material.name = text.C_Str();
+        if (source.mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &text) == AI_SUCCESS)
+            material.textureFile = text.C_Str();
+        else if (source.mMaterials[i]->GetTexture(aiTextureType_BASE_COLOR, 0, &text) == AI_SUCCESS)
+            material.textureFile = text.C_Str();
+        scene.materials.push_back(material);
+    }
+    // A mesh of a file without materials names material 0.
+    if (scene.materials.empty())
+        scene.materials.push_back(SceneMaterial());
+    std::string fault;
+    if (!addNode(source, *source.mRootNode, aiMatrix4x4(), scene, fault)) {
+        error = path + ": " + fault;
+        return false;
+    }
+    if (source.mNumMaterials == 0) {
+        for (SceneTriangle& triangle : scene.triangles)
+            triangle.material = 0;
+    }
+    if (scene.triangles.empty()) {
+        error = path + ": holds no triangle";
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> encodeOutsideScene(const OutsideScene& scene)
+{
+    ByteWriter out;
+    out.writeU32(SCENE_RECORD_MAGIC);
+    out.writeU32(static_cast<uint32_t>(scene.materials.size()));
+    for (const SceneMaterial& material : scene.materials) {
+        writeText(out, material.name);
+        writeText(out, material.textureFile);
+    }
+    out.writeU32(static_cast<uint32_t>(scene.triangles.size()));
+    for (const SceneTriangle& triangle : scene.triangles) {
+        out.writeBytes(triangle.corners, sizeof triangle.corners);
+        out.writeU32(triangle.material);
+    }
+    return out.bytes();
+}
+
+bool decodeOutsideScene(const uint8_t* data, size_t size, const std::string& path, OutsideScene& scene,
+                        std::string& error)
+{
+    scene = OutsideScene();
+    ByteReader in(data, size);
+    uint32_t magic = 0, materials = 0, triangles = 0;
+    const std::string broken = path + ": the reader handed back a broken scene";
+    // Each material takes at least 8 bytes, each triangle 100: a count the
+    // bytes cannot hold is refused before anything is reserved for it.
+    if (!in.readU32(magic) || magic != SCENE_RECORD_MAGIC || !in.readU32(materials) || materials == 0 ||
+        materials > in.remaining() / 8) {
+        error = broken;
+        return false;
+    }
+    scene.materials.resize(materials);
+    for (SceneMaterial& material : scene.materials) {
+        if (!readText(in, material.name) || !readText(in, material.textureFile)) {
+            error = broken;
+            return false;
+        }
+    }
+    constexpr size_t TRIANGLE_BYTES = sizeof(SceneTriangle::corners) + 4;
+    if (!in.readU32(triangles) || triangles > in.remaining() / TRIANGLE_BYTES) {
+        error = broken;
+        return false;
+    }
+    scene.triangles.resize(triangles);
+    for (SceneTriangle& triangle : scene.triangles) {
+        in.readBytes(triangle.corners, sizeof triangle.corners);
+        in.readU32(triangle.material);
+        if (triangle.material >= materials) {
+            error = broken;
+            return false;
+        }
+        for (const ModelVertex& corner : triangle.corners) {
+            const float values[5] = {corner.position[0], corner.position[1], corner.position[2], corner.texCoord[0],
+                                     corner.texCoord[1]};
+            for (float value : values) {
+                if (!std::isfinite(value)) {
+                    error = path + ": a position or texture coordinate is not a finite number";
+                    return false;
+                }
+            }
+        }
+    }
+    if (in.remaining() != 0) {
+        error = broken;
+        return false;
+    }
+    if (scene.triangles.empty()) {
+        error = path + ": holds no triangle";
+        return false;
+    }
+    return true;
+}
 
 bool readOutsideScene(const std::string& path, OutsideScene& scene, std::string& error)
 {
@@ -112,33 +260,27 @@ bool readOutsideScene(const std::string& path, OutsideScene& scene, std::string&
         error = path + ": no such file";
         return false;
     }
-    Assimp::Importer importer;
-    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    // No joining of vertices here: Assimp's joins within an epsilon, which
-    // would move values; the callers join exactly equal vertices.
-    const aiScene* source = importer.ReadFile(
-        path, aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_GenSmoothNormals);
-    if (source == nullptr || source->mRootNode == nullptr) {
-        error = path + ": cannot be read: " + importer.GetErrorString();
+    const IsolatedWork work = [&path](std::vector<uint8_t>& record, std::string& fault) {
+        Assimp::Importer importer;
+        importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+        // No joining of vertices here: Assimp's joins within an epsilon,
+        // which would move values; the callers join exactly equal vertices.
+        const aiScene* source = importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_Triangulate |
+                                                            aiProcess_SortByPType | aiProcess_GenSmoothNormals);
+        if (source == nullptr || source->mRootNode == nullptr) {
+            fault = path + ": cannot be read: " + importer.GetErrorString();
+            return false;
+        }
+        OutsideScene converted;
+        if (!convertOutsideScene(*const_cast<aiScene*>(source), path, converted, fault))
+            return false;
+        record = encodeOutsideScene(converted);
+        return true;
+    };
+    std::vector<uint8_t> record;
+    if (!runIsolated(path, readLimits(), work, record, error))
         return false;
-    }
-    for (unsigned i = 0; i < source->mNumMaterials; ++i) {
-        SceneMaterial material;
-        aiString text;
-        if (source->mMaterials[i]->Get(AI_MATKEY_NAME, text) == AI_SUCCESS)
-            material.name = text.C_Str();
-        if (source->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &text) == AI_SUCCESS)
-            material.textureFile = text.C_Str();
-        else if (source->mMaterials[i]->GetTexture(aiTextureType_BASE_COLOR, 0, &text) == AI_SUCCESS)
-            material.textureFile = text.C_Str();
-        scene.materials.push_back(material);
-    }
-    addNode(*source, *source->mRootNode, aiMatrix4x4(), scene);
-    if (scene.triangles.empty()) {
-        error = path + ": holds no triangle";
-        return false;
-    }
-    return true;
+    return decodeOutsideScene(record.data(), record.size(), path, scene, error);
 }
 
 // A relative reference as a URI: "/" kept, anything but unreserved

@@ -40,10 +40,18 @@ struct OutsideScene {
 
 // Reads every mesh of the file, node transforms applied, polygons
 // triangulated, normals generated where a mesh has none, points and lines
-// dropped. Vertex values pass through unchanged otherwise. False, with a
-// message naming the file and the fault, when Assimp cannot read it or it
-// holds no triangle.
+// dropped. Vertex values pass through unchanged otherwise. The reading runs
+// in a child process under readLimits(). False, with a message naming the
+// file and the fault, when Assimp cannot read it, the reader crashes or
+// outgrows its limits, a number is not finite or it holds no triangle.
 bool readOutsideScene(const std::string& path, OutsideScene& scene, std::string& error);
+
+// The scene as the bytes the reading child hands to the parent, and back:
+// the decoding checks every count against the bytes, every material index
+// and that positions and texture coordinates are finite.
+std::vector<uint8_t> encodeOutsideScene(const OutsideScene& scene);
+bool decodeOutsideScene(const uint8_t* data, size_t size, const std::string& path, OutsideScene& scene,
+                        std::string& error);
 
 // One mesh to export, in the game's frame; `textureUri` is written as given.
 struct ExportMesh {
