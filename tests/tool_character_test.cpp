@@ -747,7 +747,7 @@ TEST(ToolCharacter, ImportRefusalsNameTheFileAndTheFaultAndWriteNothing)
     const Case cases[] = {
         {shellQuoted(scratch / "missing.glb") + " " + tmf + " " + ani, "missing.glb: no such file"},
         {shellQuoted(plain) + " " + tmf + " " + ani, "ring.glb: holds no skin"},
-        {shellQuoted(arm) + " " + tmf + " " + ani, "arm.gltf: no animation names a clip slot"},
+        {shellQuoted(arm) + " " + tmf + " " + ani + " --clip '#0=roll' --clip Walk=4", "both go to clip slot 4"},
         {shellQuoted(arm) + " " + tmf + " " + ani + " --clip Stand=0 --clip Walk=0", "both go to clip slot 0"},
         {shellQuoted(arm) + " " + tmf + " " + ani + " --clip Walk=sprint", "--clip \"Walk=sprint\""},
         {shellQuoted(arm) + " " + ani + " " + tmf, "out.ani: the model output must be a .tmf file"},

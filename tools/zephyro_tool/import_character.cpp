@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -36,13 +37,23 @@ const char* const HELP =
     "vertex group turning about the joint's bind position (at most 36), each\n"
     "vertex goes to its strongest joint, and the chains follow the joint\n"
     "tree. A glTF keeps its vertex order; from other formats equal vertices\n"
-    "of the same joint are joined. Animations named \"clipN:Name\" fill clip\n"
-    "slot N (0 to 9); --clip puts the animation NAME into SLOT: a number 0 to\n"
-    "9 or stand (0), walk (2), roll (4), start (5), the slots the game plays.\n"
-    "Joint turns are sampled at each key time, taken apart into turns about\n"
-    "X, then Y, then Z and rounded to whole degrees; the largest rounding is\n"
+    "of the same joint are joined.\n"
+    "\n"
+    "Every animation gets a clip slot (0 to 9): the one --clip gives for its\n"
+    "name, or for #N, its place in the file (#0 the first); else slot N of a\n"
+    "name \"clipN:Name\"; else by a word in its name (idle or stand: 0, walk or\n"
+    "run: 2, roll, jump or spin: 4, start: 5); else in file order the first\n"
+    "free of 0, 2, 4, 5, 1, 3, 6 to 9. SLOT is a number 0 to 9 or stand (0),\n"
+    "walk (2), roll (4), start (5), the slots the game plays. A file without\n"
+    "animation gives clip 0 in the rest pose.\n"
+    "\n"
+    "Joint turns are sampled at each key time (an animation with more than\n"
+    "fit is resampled evenly, with a note), taken apart into turns about X,\n"
+    "then Y, then Z and rounded to whole degrees; the largest rounding is\n"
     "reported. Key frame 35 holds the rest pose. Both files are checked with\n"
-    "the game's own readers before either is written.\n";
+    "the game's own readers before either is written. The file is read in a\n"
+    "child process of at most 2048 MB for at most 60 s\n"
+    "(ZEPHYRO_TOOL_MEMORY_MB, ZEPHYRO_TOOL_SECONDS change them).\n";
 
 // Two key times closer than this (seconds) are one.
 constexpr double SAME_TIME = 1e-4;
@@ -547,32 +558,119 @@ struct ClipPlans {
     std::map<int, std::string> slotTaken;
 };
 
-// Clips: by --clip, else by a "clipN:Name" name; the key times and play
-// speed of each.
+// The slot a word in an animation's name suggests (any case, anywhere in
+// the name), -1 for none.
+int slotOfKnownWord(const std::string& name)
+{
+    std::string folded;
+    for (char c : name)
+        folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::pair<const char*, int> words[] = {{"idle", 0}, {"stand", 0}, {"walk", 2}, {"run", 2},
+                                                 {"roll", 4}, {"jump", 4},  {"spin", 4}, {"start", 5}};
+    for (const auto& [word, slot] : words) {
+        if (folded.find(word) != std::string::npos)
+            return slot;
+    }
+    return -1;
+}
+
+std::string quotedName(const std::string& name) { return name.empty() ? "(no name)" : "\"" + name + "\""; }
+
+// Key times evenly spaced from the first to the last, `count` of them.
+std::vector<double> evenTimes(const std::vector<double>& times, size_t count)
+{
+    std::vector<double> out;
+    for (size_t i = 0; i < count; ++i)
+        out.push_back(count == 1 ? times.front()
+                                 : times.front() + (times.back() - times.front()) * static_cast<double>(i) /
+                                                       static_cast<double>(count - 1));
+    return out;
+}
+
+// Play speed from the spacing of the key times.
+uint8_t playSpeedOf(const std::vector<double>& times)
+{
+    const size_t n = times.size();
+    const double step = n > 1 ? (times.back() - times.front()) / static_cast<double>(n - 1) : 0.0;
+    return n > 1 && step > 0.0
+               ? static_cast<uint8_t>(std::clamp<long>(std::lround(std::min(4.0 / step, 240.0)), 1, 240))
+               : SINGLE_KEY_PLAY_SPEED;
+}
+
+// Clips: by --clip (the animation's name or #N, its place in the file), by a
+// "clipN:Name" name, by a word we know in its name, else in file order into
+// the free slots (those the game plays first). Then the key times and play
+// speed of each; an animation with more key times than fit is resampled
+// evenly. A file without animation gives clip 0 holding the rest pose.
 bool planClips(const std::string& path, const aiScene& scene, const Source& source, const Json& document,
                const ClipSlots& slots, ClipPlans& out, std::vector<std::string>& notes, std::string& error)
 {
-    for (unsigned a = 0; a < scene.mNumAnimations; ++a) {
-        const aiAnimation* animationIn = scene.mAnimations[a];
-        ClipPlan plan;
-        plan.animation = animationIn;
-        const std::string name = animationIn->mName.C_Str();
-        const auto mapped = slots.find(name);
+    const unsigned count = scene.mNumAnimations;
+    std::vector<int> slotOf(count, -1);
+    std::vector<std::string> clipName(count), how(count);
+    const auto take = [&](unsigned a, int slot, const std::string& reason) {
+        const std::string name = scene.mAnimations[a]->mName.C_Str();
+        if (out.slotTaken.count(slot) > 0)
+            return false;
+        out.slotTaken[slot] = name;
+        slotOf[a] = slot;
+        how[a] = reason;
+        return true;
+    };
+    for (unsigned a = 0; a < count; ++a) {
+        const std::string name = scene.mAnimations[a]->mName.C_Str();
+        auto mapped = slots.find("#" + std::to_string(a));
+        if (mapped == slots.end())
+            mapped = slots.find(name);
+        int slot = -1;
+        std::string given;
         if (mapped != slots.end()) {
-            plan.slot = mapped->second;
-            plan.name = name;
-        } else if (!parseClipAnimationName(name, plan.slot, plan.name)) {
-            notes.push_back("animation \"" + name + "\" is skipped: name it clipN:Name or give --clip \"" + name +
-                            "\"=SLOT");
+            slot = mapped->second;
+            clipName[a] = name;
+        } else if (parseClipAnimationName(name, slot, given)) {
+            clipName[a] = given;
+        } else {
             continue;
         }
-        plan.name = plan.name.substr(0, 255);
-        if (out.slotTaken.count(plan.slot) > 0) {
-            error = path + ": animations \"" + out.slotTaken[plan.slot] + "\" and \"" + name +
-                    "\" both go to clip slot " + std::to_string(plan.slot);
+        if (!take(a, slot, mapped != slots.end() ? "by --clip" : "by its name")) {
+            error = path + ": animations \"" + out.slotTaken[slot] + "\" and \"" + name + "\" both go to clip slot " +
+                    std::to_string(slot);
             return false;
         }
-        out.slotTaken[plan.slot] = name;
+    }
+    for (unsigned a = 0; a < count; ++a) {
+        const int slot = slotOf[a] < 0 ? slotOfKnownWord(scene.mAnimations[a]->mName.C_Str()) : -1;
+        if (slot >= 0 && take(a, slot, "by the word in its name"))
+            clipName[a] = scene.mAnimations[a]->mName.C_Str();
+    }
+    const int freeOrder[] = {0, 2, 4, 5, 1, 3, 6, 7, 8, 9};
+    for (unsigned a = 0; a < count; ++a) {
+        if (slotOf[a] >= 0)
+            continue;
+        for (int slot : freeOrder) {
+            if (take(a, slot, "in file order")) {
+                clipName[a] = scene.mAnimations[a]->mName.C_Str();
+                break;
+            }
+        }
+        if (slotOf[a] < 0)
+            notes.push_back("animation #" + std::to_string(a) + " " + quotedName(scene.mAnimations[a]->mName.C_Str()) +
+                            " is skipped: every clip slot is taken");
+    }
+
+    for (unsigned a = 0; a < count; ++a) {
+        if (slotOf[a] < 0)
+            continue;
+        const aiAnimation* animationIn = scene.mAnimations[a];
+        const std::string name = animationIn->mName.C_Str();
+        ClipPlan plan;
+        plan.animation = animationIn;
+        plan.slot = slotOf[a];
+        plan.name = clipName[a].substr(0, 255);
+        if (how[a] != "by its name" && how[a] != "by --clip")
+            notes.push_back("animation #" + std::to_string(a) + " " + quotedName(name) + " goes to clip slot " +
+                            std::to_string(plan.slot) + " " + how[a] + " (--clip #" + std::to_string(a) +
+                            "=SLOT puts it elsewhere)");
         plan.extras = animationExtras(document, name);
         const double ticksPerSecond = ticksPerSecondOf(*animationIn);
         if (!plan.extras.is_null()) {
@@ -587,22 +685,41 @@ bool planClips(const std::string& path, const aiScene& scene, const Source& sour
             plan.times = keyTimes(*animationIn, source, ticksPerSecond);
             if (plan.times.empty())
                 plan.times.push_back(0.0);
-            if (plan.times.size() > MAX_CLIP_FRAMES) {
-                error = path + ": animation \"" + name + "\" has " + std::to_string(plan.times.size()) +
-                        " key times; a clip holds at most " + std::to_string(MAX_CLIP_FRAMES);
-                return false;
-            }
-            const size_t n = plan.times.size();
-            const double step = n > 1 ? (plan.times.back() - plan.times.front()) / static_cast<double>(n - 1) : 0.0;
-            plan.playSpeed = n > 1 && step > 0.0
-                                 ? static_cast<uint8_t>(std::clamp<long>(std::lround(std::min(4.0 / step, 240.0)), 1, 240))
-                                 : SINGLE_KEY_PLAY_SPEED;
+            plan.playSpeed = playSpeedOf(plan.times);
         }
         out.plans.push_back(plan);
     }
     if (out.plans.empty()) {
-        error = path + ": no animation names a clip slot: name them clipN:Name or map them with --clip NAME=SLOT";
-        return false;
+        ClipPlan rest;
+        rest.slot = 0;
+        rest.name = "Rest";
+        rest.times.push_back(0.0);
+        rest.playSpeed = SINGLE_KEY_PLAY_SPEED;
+        out.plans.push_back(rest);
+        out.slotTaken[0] = "Rest";
+        notes.push_back("the file holds no animation: clip slot 0 (stand) holds the rest pose");
+    }
+
+    // The key frames left beside the rest pose and those the extras number
+    // are shared out by the clips' own counts, and at most a clip's worth.
+    size_t reserved = 1, wanted = 0;
+    for (const ClipPlan& plan : out.plans) {
+        reserved += plan.frames.size();
+        wanted += plan.extras.is_null() ? plan.times.size() : 0;
+    }
+    const size_t room = reserved < MAX_KEYFRAMES ? MAX_KEYFRAMES - reserved : 0;
+    for (ClipPlan& plan : out.plans) {
+        if (!plan.extras.is_null())
+            continue;
+        size_t fits = std::min<size_t>(MAX_CLIP_FRAMES, wanted <= room ? plan.times.size()
+                                                                        : plan.times.size() * room / wanted);
+        fits = std::max<size_t>(fits, 1);
+        if (plan.times.size() <= fits)
+            continue;
+        notes.push_back("clip " + std::to_string(plan.slot) + ": " + std::to_string(plan.times.size()) +
+                        " key times are resampled to " + std::to_string(fits) + " evenly spaced ones to fit");
+        plan.times = evenTimes(plan.times, fits);
+        plan.playSpeed = playSpeedOf(plan.times);
     }
     // Numbered key frames (from the extras) first, so new ones take free numbers.
     std::stable_sort(out.plans.begin(), out.plans.end(),
@@ -636,7 +753,7 @@ bool sampleKeyFrames(const std::string& path, const Source& source, std::vector<
             reserved[frame] = true;
     }
     for (ClipPlan& plan : plans) {
-        const double ticksPerSecond = ticksPerSecondOf(*plan.animation);
+        const double ticksPerSecond = plan.animation == nullptr ? 1.0 : ticksPerSecondOf(*plan.animation);
         std::vector<std::array<double, 3>> previous;
         for (size_t i = 0; i < plan.times.size(); ++i) {
             std::vector<std::array<double, 3>> pose =

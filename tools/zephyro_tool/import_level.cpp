@@ -200,12 +200,23 @@ bool importLevel(const std::string& path, const TextureMap& textures, LmfLevel& 
     for (int axis : {0, 2}) {
         grid.origin[axis] = static_cast<float>(std::floor(low[axis] / CELL) * CELL);
         const double cells = std::max(1.0, std::ceil((high[axis] - grid.origin[axis]) / CELL));
-        if (cells > 65535.0) {
-            error = path + ": the scene spans " + std::to_string(static_cast<long long>(cells)) +
-                    " cells along " + (axis == 0 ? "x" : "z") + "; a level holds at most 65535";
+        if (!(cells <= 65535.0)) {
+            char count[64];
+            std::snprintf(count, sizeof count, "%.0f", cells);
+            error = path + ": the scene spans " + count + " cells along " + (axis == 0 ? "x" : "z") +
+                    "; a level holds at most 65535 (--scale makes it smaller)";
             return false;
         }
         grid.cells[axis] = static_cast<int>(cells);
+    }
+    // The format would take 65535 by 65535, but every cell costs a record
+    // per layer in memory and in the file: past this it is a scale fault.
+    constexpr long MAX_CELLS = 1L << 20;
+    if (static_cast<long>(grid.cells[0]) * grid.cells[2] > MAX_CELLS) {
+        error = path + ": the scene spans " + std::to_string(grid.cells[0]) + " by " + std::to_string(grid.cells[2]) +
+                " cells; the toolkit makes levels of at most " + std::to_string(MAX_CELLS) +
+                " cells (--scale makes it smaller)";
+        return false;
     }
     level.cellsX = static_cast<uint16_t>(grid.cells[0]);
     level.cellsZ = static_cast<uint16_t>(grid.cells[2]);

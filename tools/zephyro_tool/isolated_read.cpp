@@ -67,7 +67,7 @@ bool writeAll(int fd, const uint8_t* data, size_t size)
     return true;
 }
 
-[[noreturn]] void runChild(int fd, const ReadLimits& limits, const IsolatedWork& work)
+[[noreturn]] void runChild(int fd, const std::string& path, const ReadLimits& limits, const IsolatedWork& work)
 {
 #ifndef ZEPHYRO_ADDRESS_SANITIZER
     const rlimit memory = {limits.memoryBytes, limits.memoryBytes};
@@ -85,7 +85,7 @@ bool writeAll(int fd, const uint8_t* data, size_t size)
     } catch (const std::bad_alloc&) {
         _exit(CHILD_OUT_OF_MEMORY);
     } catch (const std::exception& fault) {
-        error = std::string("the reader failed: ") + fault.what();
+        error = path + ": the reader failed: " + fault.what();
     }
     if (!done)
         record.assign(error.begin(), error.end());
@@ -137,7 +137,7 @@ bool runIsolated(const std::string& path, const ReadLimits& limits, const Isolat
     }
     if (child == 0) {
         close(fds[0]);
-        runChild(fds[1], limits, work);
+        runChild(fds[1], path, limits, work);
     }
     close(fds[1]);
 
