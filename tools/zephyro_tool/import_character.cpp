@@ -3,7 +3,6 @@
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +15,7 @@
 #include "assets/byte_reader.h"
 #include "assets/file_bytes.h"
 #include "character_gltf.h"
+#include "character_json.h"
 #include "character_rig.h"
 #include "commands.h"
 #include "isolated_read.h"
@@ -25,7 +25,6 @@
 #include "vertex_join.h"
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 
 namespace {
 
@@ -68,29 +67,6 @@ Matrix4 matrixOf(const aiMatrix4x4& m)
             out.m[column * 4 + row] = m[static_cast<unsigned>(row)][static_cast<unsigned>(column)];
     }
     return out;
-}
-
-// The JSON of a .gltf or .glb, for the extras Assimp does not pass on; null
-// for other files.
-Json gltfDocument(const std::string& path)
-{
-    const std::string extension = extensionOf(path);
-    if (extension != ".gltf" && extension != ".glb")
-        return Json();
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!readFileBytes(path, bytes, error))
-        return Json();
-    if (extension == ".glb") {
-        ByteReader reader(bytes.data(), bytes.size());
-        uint32_t magic = 0, version = 0, length = 0, chunkLength = 0, chunkType = 0;
-        if (!reader.readU32(magic) || !reader.readU32(version) || !reader.readU32(length) ||
-            !reader.readU32(chunkLength) || !reader.readU32(chunkType) || chunkType != 0x4E4F534A ||
-            !reader.has(chunkLength))
-            return Json();
-        bytes = std::vector<uint8_t>(bytes.begin() + 20, bytes.begin() + 20 + chunkLength);
-    }
-    return Json::parse(bytes.begin(), bytes.end(), nullptr, false);
 }
 
 struct Joint {
@@ -387,29 +363,12 @@ struct ClipPlan {
     int slot = -1;
     std::string name;
     const aiAnimation* animation = nullptr;
-    Json extras;
+    bool numbered = false; // by the extras of an exported file
     std::vector<double> times; // seconds of the listed key frames
     uint8_t playSpeed = 0;
     uint8_t loopFrame = 0;
     std::vector<uint16_t> frames; // from the extras, else numbered later
 };
-
-bool validExtras(const Json& extras)
-{
-    if (!extras.is_object() || !extras.contains("frames") || !extras["frames"].is_array())
-        return false;
-    const Json& frames = extras["frames"];
-    if (frames.empty() || frames.size() > MAX_CLIP_FRAMES)
-        return false;
-    for (const Json& frame : frames) {
-        if (!frame.is_number_unsigned() || frame.get<uint64_t>() >= MAX_KEYFRAMES)
-            return false;
-    }
-    const auto byte = [&](const char* key) {
-        return extras.contains(key) && extras[key].is_number_unsigned() && extras[key].get<uint64_t>() <= 255;
-    };
-    return byte("playSpeed") && byte("loopFrame") && extras["loopFrame"].get<uint64_t>() < frames.size();
-}
 
 // Key times of an animation without extras: every time a joint's turn is
 // keyed, in seconds.
@@ -527,32 +486,6 @@ std::vector<AniGroup> groupsOf(const Source& source, const std::vector<int>& own
     return groups;
 }
 
-// The extras export-character wrote for the animation `name`, when valid;
-// null otherwise.
-Json animationExtras(const Json& document, const std::string& name)
-{
-    Json extras;
-    if (!document.is_object() || !document.contains("animations") || !document["animations"].is_array())
-        return extras;
-    for (const Json& entry : document["animations"]) {
-        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() ||
-            entry["name"].get<std::string>() != name || !entry.contains("extras"))
-            continue;
-        if (validExtras(entry["extras"]))
-            extras = entry["extras"];
-    }
-    return extras;
-}
-
-// The first skin's extras (null when there are none).
-Json skinExtrasOf(const Json& document)
-{
-    if (!document.is_object() || !document.contains("skins") || !document["skins"].is_array() ||
-        document["skins"].empty() || !document["skins"][0].is_object() || !document["skins"][0].contains("extras"))
-        return Json();
-    return document["skins"][0]["extras"];
-}
-
 struct ClipPlans {
     std::vector<ClipPlan> plans;
     std::map<int, std::string> slotTaken;
@@ -602,7 +535,7 @@ uint8_t playSpeedOf(const std::vector<double>& times)
 // the free slots (those the game plays first). Then the key times and play
 // speed of each; an animation with more key times than fit is resampled
 // evenly. A file without animation gives clip 0 holding the rest pose.
-bool planClips(const std::string& path, const aiScene& scene, const Source& source, const Json& document,
+bool planClips(const std::string& path, const aiScene& scene, const Source& source, const GltfExtras& extras,
                const ClipSlots& slots, ClipPlans& out, std::vector<std::string>& notes, std::string& error)
 {
     const unsigned count = scene.mNumAnimations;
@@ -671,15 +604,16 @@ bool planClips(const std::string& path, const aiScene& scene, const Source& sour
             notes.push_back("animation #" + std::to_string(a) + " " + quotedName(name) + " goes to clip slot " +
                             std::to_string(plan.slot) + " " + how[a] + " (--clip #" + std::to_string(a) +
                             "=SLOT puts it elsewhere)");
-        plan.extras = animationExtras(document, name);
+        const auto exported = extras.clips.find(name);
         const double ticksPerSecond = ticksPerSecondOf(*animationIn);
-        if (!plan.extras.is_null()) {
-            plan.playSpeed = plan.extras["playSpeed"].get<uint8_t>();
-            plan.loopFrame = plan.extras["loopFrame"].get<uint8_t>();
+        if (exported != extras.clips.end()) {
+            plan.numbered = true;
+            plan.playSpeed = exported->second.playSpeed;
+            plan.loopFrame = exported->second.loopFrame;
             const double step = secondsPerKeyFrame(plan.playSpeed);
-            for (const Json& frame : plan.extras["frames"]) {
+            for (uint16_t frame : exported->second.frames) {
                 plan.times.push_back(static_cast<double>(plan.times.size()) * step);
-                plan.frames.push_back(frame.get<uint16_t>());
+                plan.frames.push_back(frame);
             }
         } else {
             plan.times = keyTimes(*animationIn, source, ticksPerSecond);
@@ -705,11 +639,11 @@ bool planClips(const std::string& path, const aiScene& scene, const Source& sour
     size_t reserved = 1, wanted = 0;
     for (const ClipPlan& plan : out.plans) {
         reserved += plan.frames.size();
-        wanted += plan.extras.is_null() ? plan.times.size() : 0;
+        wanted += plan.numbered ? 0 : plan.times.size();
     }
     const size_t room = reserved < MAX_KEYFRAMES ? MAX_KEYFRAMES - reserved : 0;
     for (ClipPlan& plan : out.plans) {
-        if (!plan.extras.is_null())
+        if (plan.numbered)
             continue;
         size_t fits = std::min<size_t>(MAX_CLIP_FRAMES, wanted <= room ? plan.times.size()
                                                                         : plan.times.size() * room / wanted);
@@ -723,7 +657,7 @@ bool planClips(const std::string& path, const aiScene& scene, const Source& sour
     }
     // Numbered key frames (from the extras) first, so new ones take free numbers.
     std::stable_sort(out.plans.begin(), out.plans.end(),
-                     [](const ClipPlan& a, const ClipPlan& b) { return !a.extras.is_null() && b.extras.is_null(); });
+                     [](const ClipPlan& a, const ClipPlan& b) { return a.numbered && !b.numbered; });
     return true;
 }
 
@@ -767,7 +701,7 @@ bool sampleKeyFrames(const std::string& path, const Source& source, std::vector<
                 keepNear(pose, previous);
             previous = pose;
             std::vector<AniAngle> angles = roundedPose(pose, where, out.rounding);
-            if (!plan.extras.is_null()) {
+            if (plan.numbered) {
                 std::vector<AniAngle>& key = out.keys[plan.frames[i]];
                 if (key.empty())
                     key = angles;
@@ -799,7 +733,7 @@ bool sampleKeyFrames(const std::string& path, const Source& source, std::vector<
 // How many key frames the file holds: up to the last one used (past them the
 // game reads 0 degrees, so a rest pose of zeros needs none), or the exported
 // file's own count when it holds every key frame used.
-uint16_t keyFrameCountOf(const KeyFrames& frames, const Json& skinExtras)
+uint16_t keyFrameCountOf(const KeyFrames& frames, const SkinExtras& skinExtras)
 {
     size_t needed = 0;
     for (size_t k = 0; k < frames.keys.size(); ++k) {
@@ -809,36 +743,27 @@ uint16_t keyFrameCountOf(const KeyFrames& frames, const Json& skinExtras)
         if (!frames.keys[k].empty() && (k != CHARACTER_REST_KEYFRAME || turned))
             needed = k + 1;
     }
-    if (skinExtras.is_object() && skinExtras.contains("keyFrameCount") &&
-        skinExtras["keyFrameCount"].is_number_unsigned()) {
-        const uint64_t count = skinExtras["keyFrameCount"].get<uint64_t>();
-        if (count >= needed && count <= MAX_KEYFRAMES)
-            return static_cast<uint16_t>(count);
-    }
+    if (skinExtras.hasKeyFrameCount && skinExtras.keyFrameCount >= needed && skinExtras.keyFrameCount <= MAX_KEYFRAMES)
+        return static_cast<uint16_t>(skinExtras.keyFrameCount);
     return static_cast<uint16_t>(needed);
 }
 
 // The chains: the file's own when they make the same tree, else one per leaf
 // joint.
-std::vector<uint8_t> hierarchyOf(const Source& source, const Json& skinExtras)
+std::vector<uint8_t> hierarchyOf(const Source& source, const SkinExtras& skinExtras)
 {
     const size_t groupCount = source.joints.size();
     std::vector<int> parent(groupCount);
     for (size_t g = 0; g < groupCount; ++g)
         parent[g] = source.joints[g].parent;
     const std::vector<uint8_t> ours = hierarchyOfTree(parent);
-    if (!skinExtras.is_object() || !skinExtras.contains("hierarchy") || !skinExtras["hierarchy"].is_array())
+    if (!skinExtras.hasHierarchy)
         return ours;
-    std::vector<uint8_t> bytes;
-    for (const Json& byte : skinExtras["hierarchy"]) {
-        if (byte.is_number_unsigned() && byte.get<uint64_t>() <= 255)
-            bytes.push_back(static_cast<uint8_t>(byte.get<uint64_t>()));
-    }
+    const std::vector<uint8_t>& bytes = skinExtras.hierarchy;
     std::vector<int> theirParent;
     std::vector<bool> posed;
     int fault = -1;
-    if (bytes.size() == skinExtras["hierarchy"].size() &&
-        hierarchyTree(bytes, groupCount, theirParent, posed, fault) && theirParent == parent &&
+    if (hierarchyTree(bytes, groupCount, theirParent, posed, fault) && theirParent == parent &&
         std::find(posed.begin(), posed.end(), false) == posed.end())
         return bytes;
     return ours;
@@ -872,7 +797,7 @@ bool importCharacterHere(const std::string& path, const ClipSlots& slots, TmfMod
     if (!readSource(path, importer, skinned, error))
         return false;
     const Source& source = skinned.source;
-    const Json document = gltfDocument(path);
+    const GltfExtras extras = gltfExtrasOf(path);
     const size_t groupCount = source.joints.size();
 
     const VertexOwners owners = ownersOf(skinned.weights, skinned.vertices.size());
@@ -887,7 +812,7 @@ bool importCharacterHere(const std::string& path, const ClipSlots& slots, TmfMod
     animation.groups = groupsOf(source, joined.owner);
 
     ClipPlans clipPlans;
-    if (!planClips(path, *source.scene, source, document, slots, clipPlans, notes, error))
+    if (!planClips(path, *source.scene, source, extras, slots, clipPlans, notes, error))
         return false;
     KeyFrames frames;
     if (!sampleKeyFrames(path, source, clipPlans.plans, frames, error))
@@ -896,8 +821,7 @@ bool importCharacterHere(const std::string& path, const ClipSlots& slots, TmfMod
         notes.push_back(std::to_string(frames.conflicts) +
                         " key frames came out different in different clips: each keeps its first");
 
-    const Json skinExtras = skinExtrasOf(document);
-    animation.keyFrameCount = keyFrameCountOf(frames, skinExtras);
+    animation.keyFrameCount = keyFrameCountOf(frames, extras.skin);
     const AniAngle zero;
     for (size_t g = 0; g < groupCount; ++g) {
         for (size_t k = 0; k < animation.keyFrameCount; ++k) {
@@ -905,7 +829,7 @@ bool importCharacterHere(const std::string& path, const ClipSlots& slots, TmfMod
                 animation.groups[g].angles.push_back(frames.keys[k].empty() ? zero : frames.keys[k][g * 3 + axis]);
         }
     }
-    animation.hierarchy = hierarchyOf(source, skinExtras);
+    animation.hierarchy = hierarchyOf(source, extras.skin);
     animation.clips = clipsOf(clipPlans.plans);
 
     for (int slot : {0, 2}) {
