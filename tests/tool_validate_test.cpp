@@ -1,9 +1,12 @@
 // zephyro-tool validate on the shipped data and on broken mods: each fault
 // its line and the right exit status.
 #include <fstream>
+#include <limits>
 
 #include "assets/file_bytes.h"
 #include "assets/ani.h"
+#include "assets/lmf.h"
+#include "assets/tmf.h"
 #include "tool_files.h"
 #include "tool_fixture.h"
 
@@ -86,6 +89,49 @@ void texture3By5(const fs::path& mod)
     ASSERT_EQ(made.status, 0) << made.output;
 }
 
+// The game's own files with one number made NaN or infinite: the readers
+// take them, validate must not.
+template <typename File, bool (*Read)(const uint8_t*, size_t, const char*, File&, std::string&),
+          std::vector<uint8_t> (*Write)(const File&)>
+void changeGameFile(const fs::path& mod, const std::string& name, void (*change)(File&))
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    const std::string path = gameDataPath() + "/" + name;
+    ASSERT_TRUE(readFileBytes(path, bytes, error)) << error;
+    File file;
+    ASSERT_TRUE(Read(bytes.data(), bytes.size(), path.c_str(), file, error)) << error;
+    change(file);
+    fs::create_directories((mod / "Data" / name).parent_path());
+    ASSERT_TRUE(writeFileReplacing((mod / "Data" / name).string(), Write(file), error)) << error;
+}
+
+void nanModel(const fs::path& mod)
+{
+    changeGameFile<TmfModel, readTmf, writeTmf>(mod, "Objects/General/Ring.tmf", [](TmfModel& model) {
+        model.vertices[7].position[1] = std::numeric_limits<float>::quiet_NaN();
+    });
+}
+
+void infiniteLevel(const fs::path& mod)
+{
+    changeGameFile<LmfLevel, readLmf, writeLmf>(mod, "Levels/TestZone/Act1.lmf", [](LmfLevel& level) {
+        for (LmfMesh& mesh : level.meshes) {
+            if (!mesh.vertices.empty()) {
+                mesh.vertices[0].texCoord[0] = std::numeric_limits<float>::infinity();
+                return;
+            }
+        }
+    });
+}
+
+void nanPivot(const fs::path& mod)
+{
+    changeGameFile<AniFile, readAni, writeAni>(mod, "Characters/Kivra.ani", [](AniFile& animation) {
+        animation.groups[2].pivot[0] = std::numeric_limits<float>::quiet_NaN();
+    });
+}
+
 TEST(ToolValidate, EachBrokenModGetsItsLineAndExitStatus)
 {
     const BrokenMod cases[] = {
@@ -96,6 +142,9 @@ TEST(ToolValidate, EachBrokenModGetsItsLineAndExitStatus)
         {"AnimationPastModel", animationPastTheModel,
          "Data/Characters/Kivra.ani: error: group 3", 1},
         {"Texture3By5", texture3By5, "Data/Objects/General/Ring.png: warning: 3 x 5 is not a power of two", 0},
+        {"NanModel", nanModel, "Data/Objects/General/Ring.tmf: error: vertex 7: a position or texture coordinate is not a finite number", 1},
+        {"InfiniteLevel", infiniteLevel, "Data/Levels/TestZone/Act1.lmf: error: mesh ", 1},
+        {"NanPivot", nanPivot, "Data/Characters/Kivra.ani: error: group 2: its pivot is not a finite number", 1},
     };
     const fs::path scratch = toolScratch();
     for (const BrokenMod& broken : cases) {
