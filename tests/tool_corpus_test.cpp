@@ -20,6 +20,7 @@
 #include "assets/lmf.h"
 #include "assets/tmf.h"
 #include "character_gltf.h"
+#include "placement.h"
 #include "outside_scene.h"
 #include "tool_fixture.h"
 
@@ -422,6 +423,48 @@ TEST(ToolCorpus, EveryRiggedCharacterImportsWithoutOptions)
             all += note + "\n";
         EXPECT_NE(all.find(c.note), std::string::npos) << all;
         EXPECT_EQ(animation.groups.size(), 2u);
+    }
+}
+
+// A character scaled or turned: vertices and pivots move together, so every
+// joint's turn comes out the same.
+TEST(ToolCorpus, ACharacterScalesAndTurnsWithItsPivots)
+{
+    const fs::path scratch = toolScratch();
+    const fs::path arm = scratch / "arm.glb";
+    writeBytes(arm, makeGltf(true, 4, "Walk").glb());
+    const auto import = [&](const Placement& placement, TmfModel& model, AniFile& animation) {
+        std::vector<std::string> notes;
+        std::string error;
+        ASSERT_TRUE(importCharacter(arm.string(), {}, placement, model, animation, notes, error)) << error;
+    };
+    TmfModel plain, scaled, turned;
+    AniFile plainAnimation, scaledAnimation, turnedAnimation;
+    import(Placement(), plain, plainAnimation);
+    Placement twice;
+    twice.scale = 2.0;
+    import(twice, scaled, scaledAnimation);
+    Placement upsideDown;
+    upsideDown.up = "-y"; // a half turn about z
+    import(upsideDown, turned, turnedAnimation);
+    ASSERT_EQ(scaled.vertices.size(), plain.vertices.size());
+    ASSERT_EQ(turned.vertices.size(), plain.vertices.size());
+    for (size_t v = 0; v < plain.vertices.size(); ++v) {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(scaled.vertices[v].position[k], 2 * plain.vertices[v].position[k]);
+        EXPECT_FLOAT_EQ(turned.vertices[v].position[0], -plain.vertices[v].position[0]);
+        EXPECT_FLOAT_EQ(turned.vertices[v].position[1], -plain.vertices[v].position[1]);
+        EXPECT_FLOAT_EQ(turned.vertices[v].position[2], plain.vertices[v].position[2]);
+    }
+    ASSERT_EQ(scaledAnimation.groups.size(), 2u);
+    for (size_t g = 0; g < 2; ++g) {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(scaledAnimation.groups[g].pivot[k], 2 * plainAnimation.groups[g].pivot[k]);
+        EXPECT_FLOAT_EQ(turnedAnimation.groups[g].pivot[1], -plainAnimation.groups[g].pivot[1]);
+        for (size_t a = 0; a < plainAnimation.groups[g].angles.size(); ++a) {
+            EXPECT_EQ(scaledAnimation.groups[g].angles[a].degrees, plainAnimation.groups[g].angles[a].degrees);
+            EXPECT_EQ(turnedAnimation.groups[g].angles[a].degrees, plainAnimation.groups[g].angles[a].degrees);
+        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include "commands.h"
 #include "isolated_read.h"
 #include "outside_scene.h"
+#include "placement.h"
 #include "scene_checks.h"
 #include "tool_files.h"
 #include "vertex_join.h"
@@ -30,6 +31,7 @@ namespace {
 
 const char* const HELP =
     "usage: zephyro-tool import-character IN OUT.tmf OUT.ani [--clip NAME=SLOT]...\n"
+    "                      [--up AXIS] [--forward AXIS] [--scale FACTOR | --height UNITS]\n"
     "\n"
     "Reads a skinned, animated model (glTF/GLB, FBX, DAE, ... as Assimp reads\n"
     "them) into the character's model and animation. Each joint becomes a\n"
@@ -52,7 +54,8 @@ const char* const HELP =
     "reported. Key frame 35 holds the rest pose. Both files are checked with\n"
     "the game's own readers before either is written. The file is read in a\n"
     "child process of at most 2048 MB for at most 60 s\n"
-    "(ZEPHYRO_TOOL_MEMORY_MB, ZEPHYRO_TOOL_SECONDS change them).\n";
+    "(ZEPHYRO_TOOL_MEMORY_MB, ZEPHYRO_TOOL_SECONDS change them).\n"
+    "\n";
 
 // Two key times closer than this (seconds) are one.
 constexpr double SAME_TIME = 1e-4;
@@ -238,9 +241,12 @@ struct SkinnedSource {
     std::vector<ModelVertex> vertices;
     std::vector<uint32_t> corners;
     std::vector<std::vector<std::pair<int, float>>> weights;
+    std::string up, forward, fileUp;
+    double fileUnit = 0.0;
 };
 
-bool readSource(const std::string& path, Assimp::Importer& importer, SkinnedSource& skinned, std::string& error)
+bool readSource(const std::string& path, const Placement& placement, Assimp::Importer& importer,
+                SkinnedSource& skinned, std::string& error)
 {
     Source& source = skinned.source;
     std::vector<ModelVertex>& vertices = skinned.vertices;
@@ -262,6 +268,18 @@ bool readSource(const std::string& path, Assimp::Importer& importer, SkinnedSour
     }
     if (!checkOutsideScene(*const_cast<aiScene*>(scene), path, error))
         return false;
+    // The axes turn the whole skin, joints and bind matrices with it; the
+    // scale comes once the model is made.
+    std::string upAxis, forwardAxis;
+    const std::string fileUp = fileUpAxis(*scene);
+    chooseAxes(placement, fileUp, upAxis, forwardAxis);
+    double rotation[9];
+    if (axesRotation(upAxis, forwardAxis, rotation))
+        turnSkinnedScene(*const_cast<aiScene*>(scene), rotation);
+    skinned.up = upAxis;
+    skinned.forward = forwardAxis;
+    skinned.fileUp = fileUp;
+    skinned.fileUnit = fileUnitInMetres(*scene);
     std::map<std::string, int> jointOf;
     for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
         const aiMesh& mesh = *scene->mMeshes[m];
@@ -787,14 +805,15 @@ std::vector<AniClip> clipsOf(const std::vector<ClipPlan>& plans)
 }
 
 // The import itself, in the reading child.
-bool importCharacterHere(const std::string& path, const ClipSlots& slots, TmfModel& model, AniFile& animation,
+bool importCharacterHere(const std::string& path, const ClipSlots& slots, const Placement& placement,
+                         TmfModel& model, AniFile& animation,
                          std::vector<std::string>& notes, std::string& error)
 {
     model = TmfModel();
     animation = AniFile();
     Assimp::Importer importer;
     SkinnedSource skinned;
-    if (!readSource(path, importer, skinned, error))
+    if (!readSource(path, placement, importer, skinned, error))
         return false;
     const Source& source = skinned.source;
     const GltfExtras extras = gltfExtrasOf(path);
@@ -842,6 +861,30 @@ bool importCharacterHere(const std::string& path, const ClipSlots& slots, TmfMod
     notes.push_back(std::string("largest rounding to whole degrees: ") + largest + " degrees" +
                     (frames.rounding.where.empty() ? "" : " (" + frames.rounding.where + ")"));
 
+    // The scale: positions and pivots alike, so the turns stay the same.
+    float low = INFINITY, high = -INFINITY;
+    for (const ModelVertex& v : model.vertices) {
+        low = std::min(low, v.position[1]);
+        high = std::max(high, v.position[1]);
+    }
+    const double scale = scaleOf(placement, static_cast<double>(high) - low);
+    if (scale == 0.0) {
+        error = path + ": the model has no height to scale to --height";
+        return false;
+    }
+    if (scale != 1.0) {
+        for (ModelVertex& v : model.vertices) {
+            for (float& value : v.position)
+                value = static_cast<float>(value * scale);
+        }
+        for (AniGroup& group : animation.groups) {
+            for (float& value : group.pivot)
+                value = static_cast<float>(value * scale);
+        }
+    }
+    notes.insert(notes.begin(), placementSummary(placement, skinned.up, skinned.forward, skinned.fileUp,
+                                                 skinned.fileUnit, scale));
+
     // Both as the game will read them.
     const std::vector<uint8_t> tmfBytes = writeTmf(model);
     const std::vector<uint8_t> aniBytes = writeAni(animation);
@@ -878,6 +921,12 @@ bool readBlock(ByteReader& in, std::vector<uint8_t>& block)
 bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& model, AniFile& animation,
                      std::vector<std::string>& notes, std::string& error)
 {
+    return importCharacter(path, slots, Placement(), model, animation, notes, error);
+}
+
+bool importCharacter(const std::string& path, const ClipSlots& slots, const Placement& placement, TmfModel& model,
+                     AniFile& animation, std::vector<std::string>& notes, std::string& error)
+{
     model = TmfModel();
     animation = AniFile();
     std::error_code status;
@@ -889,7 +938,7 @@ bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& 
         TmfModel modelHere;
         AniFile animationHere;
         std::vector<std::string> notesHere;
-        if (!importCharacterHere(path, slots, modelHere, animationHere, notesHere, fault))
+        if (!importCharacterHere(path, slots, placement, modelHere, animationHere, notesHere, fault))
             return false;
         ByteWriter out;
         const std::vector<uint8_t> tmf = writeTmf(modelHere);
@@ -967,16 +1016,22 @@ int runImportCharacter(const Arguments& arguments)
 {
     if (wantsHelp(arguments)) {
         std::fputs(HELP, stdout);
+        std::fputs(PLACEMENT_HELP, stdout);
         return 0;
     }
     std::vector<std::string> files;
     ClipSlots slots;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] != "--clip") {
-            files.push_back(arguments[i]);
+    Placement placement;
+    Arguments rest;
+    std::string error;
+    if (!takePlacement(arguments, placement, rest, error))
+        return fail(error);
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != "--clip") {
+            files.push_back(rest[i]);
             continue;
         }
-        const std::string mapping = i + 1 < arguments.size() ? arguments[++i] : std::string();
+        const std::string mapping = i + 1 < rest.size() ? rest[++i] : std::string();
         const size_t equals = mapping.rfind('=');
         const int slot = equals == std::string::npos ? -1 : clipSlotOfWord(mapping.substr(equals + 1));
         if (equals == std::string::npos || equals == 0 || slot < 0)
@@ -996,8 +1051,7 @@ int runImportCharacter(const Arguments& arguments)
     TmfModel model;
     AniFile animation;
     std::vector<std::string> notes;
-    std::string error;
-    if (!importCharacter(in, slots, model, animation, notes, error))
+    if (!importCharacter(in, slots, placement, model, animation, notes, error))
         return fail(error);
     for (const std::string& note : notes)
         std::printf("note: %s\n", note.c_str());

@@ -17,6 +17,8 @@ namespace {
 
 const char* const HELP =
     "usage: zephyro-tool import-level IN OUT.lmf [--texture MATERIAL=N ...]\n"
+    "                                 [--up AXIS] [--forward AXIS]\n"
+    "                                 [--scale FACTOR | --height UNITS]\n"
     "\n"
     "Converts a scene from any format Assimp reads into a level. Each material\n"
     "becomes a layer drawn with the level texture LevNN.png (N from 1 to 10;\n"
@@ -25,7 +27,10 @@ const char* const HELP =
     "(Lev03.png: 3), else its place among the materials in order (the first:\n"
     "1). Triangles are cut at the 50-unit cell lines so each lies inside its\n"
     "cell; the grid starts at the scene's bounds rounded down to whole cells.\n"
-    "Axes as import-model: up stays up, the glTF front (+Z) is the game's -Z.\n";
+    "Axes as import-model: up stays up, the glTF front (+Z) is the game's -Z.\n"
+    "The file is read in a child process of at most 2048 MB for at most 60 s\n"
+    "(ZEPHYRO_TOOL_MEMORY_MB, ZEPHYRO_TOOL_SECONDS change them).\n"
+    "\n";
 
 constexpr double CELL = 50.0;
 
@@ -149,9 +154,18 @@ void addPiece(const std::vector<ModelVertex>& piece, CellMesh& mesh)
 
 bool importLevel(const std::string& path, const TextureMap& textures, LmfLevel& level, std::string& error)
 {
+    std::string summary;
+    return importLevel(path, textures, Placement(), level, summary, error);
+}
+
+bool importLevel(const std::string& path, const TextureMap& textures, const Placement& placement, LmfLevel& level,
+                 std::string& summary, std::string& error)
+{
     OutsideScene scene;
-    if (!readOutsideScene(path, scene, error))
+    double scale = 1.0;
+    if (!readOutsideScene(path, placement, scene, scale, error))
         return false;
+    summary = placementSummary(placement, scene.up, scene.forward, scene.fileUp, scene.fileUnit, scale);
 
     // Material to texture number, then texture number to layer.
     std::vector<bool> used(scene.materials.size(), false);
@@ -288,16 +302,22 @@ int runImportLevel(const Arguments& arguments)
 {
     if (wantsHelp(arguments)) {
         std::fputs(HELP, stdout);
+        std::fputs(PLACEMENT_HELP, stdout);
         return 0;
     }
     std::vector<std::string> files;
     TextureMap textures;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] != "--texture") {
-            files.push_back(arguments[i]);
+    Placement placement;
+    Arguments rest;
+    std::string error;
+    if (!takePlacement(arguments, placement, rest, error))
+        return fail(error);
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != "--texture") {
+            files.push_back(rest[i]);
             continue;
         }
-        const std::string mapping = i + 1 < arguments.size() ? arguments[++i] : "";
+        const std::string mapping = i + 1 < rest.size() ? rest[++i] : "";
         const size_t equals = mapping.rfind('=');
         const std::string number = equals == std::string::npos ? "" : mapping.substr(equals + 1);
         const int value = number.size() >= 1 && number.size() <= 2 && std::isdigit(number[0]) &&
@@ -315,9 +335,10 @@ int runImportLevel(const Arguments& arguments)
     if (extensionOf(out) != ".lmf")
         return fail(out + ": the output must be a .lmf file");
     LmfLevel level;
-    std::string error;
-    if (!importLevel(in, textures, level, error))
+    std::string summary;
+    if (!importLevel(in, textures, placement, level, summary, error))
         return fail(error);
+    std::printf("%s\n", summary.c_str());
     const std::vector<uint8_t> bytes = writeLmf(level);
     if (bytes.empty())
         return fail(out + ": the level breaks the format's limits");

@@ -11,22 +11,35 @@
 namespace {
 
 const char* const HELP =
-    "usage: zephyro-tool import-model IN OUT.tmf\n"
+    "usage: zephyro-tool import-model IN OUT.tmf [--up AXIS] [--forward AXIS]\n"
+    "                                 [--scale FACTOR | --height UNITS]\n"
     "\n"
     "Converts a model from any format Assimp reads (glTF/GLB, OBJ, FBX, DAE,\n"
     "PLY, STL, ...) into one .tmf: all meshes merged and triangulated,\n"
     "identical vertices joined, normals generated where the file has none,\n"
     "the first UV set. Up stays up and the model's front (glTF +Z) faces\n"
     "where the game's models face. A .tmf holds at most 65,535 vertices and\n"
-    "65,535 indices (21,845 triangles).\n";
+    "65,535 indices (21,845 triangles). The file is read in a child process\n"
+    "of at most 2048 MB for at most 60 s (ZEPHYRO_TOOL_MEMORY_MB,\n"
+    "ZEPHYRO_TOOL_SECONDS change them).\n"
+    "\n";
 
 } // namespace
 
 bool importModel(const std::string& path, TmfModel& model, std::string& error)
 {
+    std::string summary;
+    return importModel(path, Placement(), model, summary, error);
+}
+
+bool importModel(const std::string& path, const Placement& placement, TmfModel& model, std::string& summary,
+                 std::string& error)
+{
     OutsideScene scene;
-    if (!readOutsideScene(path, scene, error))
+    double scale = 1.0;
+    if (!readOutsideScene(path, placement, scene, scale, error))
         return false;
+    summary = placementSummary(placement, scene.up, scene.forward, scene.fileUp, scene.fileUnit, scale);
     model = TmfModel();
     VertexJoiner joiner;
     std::vector<uint32_t> indices;
@@ -49,18 +62,25 @@ int runImportModel(const Arguments& arguments)
 {
     if (wantsHelp(arguments)) {
         std::fputs(HELP, stdout);
+        std::fputs(PLACEMENT_HELP, stdout);
         return 0;
     }
-    if (arguments.size() != 2)
+    Placement placement;
+    Arguments files;
+    std::string error;
+    if (!takePlacement(arguments, placement, files, error))
+        return fail(error);
+    if (files.size() != 2)
         return fail(std::string("import-model needs IN and OUT.tmf\n") + HELP);
-    const std::string& in = arguments[0];
-    const std::string& out = arguments[1];
+    const std::string& in = files[0];
+    const std::string& out = files[1];
     if (extensionOf(out) != ".tmf")
         return fail(out + ": the output must be a .tmf file");
     TmfModel model;
-    std::string error;
-    if (!importModel(in, model, error))
+    std::string summary;
+    if (!importModel(in, placement, model, summary, error))
         return fail(error);
+    std::printf("%s\n", summary.c_str());
     if (!writeFileReplacing(out, writeTmf(model), error))
         return fail(error);
     std::printf("%s: %zu vertices, %zu triangles from %s\n", out.c_str(), model.vertices.size(),

@@ -16,6 +16,7 @@
 
 #include "assets/byte_reader.h"
 #include "isolated_read.h"
+#include "placement.h"
 #include "scene_checks.h"
 #include "scene_conversion.h"
 #include "tool_files.h"
@@ -183,6 +184,13 @@ std::vector<uint8_t> encodeOutsideScene(const OutsideScene& scene)
 {
     ByteWriter out;
     out.writeU32(SCENE_RECORD_MAGIC);
+    writeText(out, scene.up);
+    writeText(out, scene.forward);
+    writeText(out, scene.fileUp);
+    uint64_t unit = 0;
+    std::memcpy(&unit, &scene.fileUnit, sizeof unit);
+    out.writeU32(static_cast<uint32_t>(unit));
+    out.writeU32(static_cast<uint32_t>(unit >> 32));
     out.writeU32(static_cast<uint32_t>(scene.materials.size()));
     for (const SceneMaterial& material : scene.materials) {
         writeText(out, material.name);
@@ -205,8 +213,17 @@ bool decodeOutsideScene(const uint8_t* data, size_t size, const std::string& pat
     const std::string broken = path + ": the reader handed back a broken scene";
     // Each material takes at least 8 bytes, each triangle 100: a count the
     // bytes cannot hold is refused before anything is reserved for it.
-    if (!in.readU32(magic) || magic != SCENE_RECORD_MAGIC || !in.readU32(materials) || materials == 0 ||
+    uint32_t unitLow = 0, unitHigh = 0;
+    if (!in.readU32(magic) || magic != SCENE_RECORD_MAGIC || !readText(in, scene.up) || !readText(in, scene.forward) ||
+        !readText(in, scene.fileUp) || scene.up.size() > 2 || scene.forward.size() > 2 || scene.fileUp.size() > 2 ||
+        !in.readU32(unitLow) || !in.readU32(unitHigh) || !in.readU32(materials) || materials == 0 ||
         materials > in.remaining() / 8) {
+        error = broken;
+        return false;
+    }
+    const uint64_t unit = static_cast<uint64_t>(unitHigh) << 32 | unitLow;
+    std::memcpy(&scene.fileUnit, &unit, sizeof unit);
+    if (!std::isfinite(scene.fileUnit) || scene.fileUnit < 0.0) {
         error = broken;
         return false;
     }
@@ -254,13 +271,20 @@ bool decodeOutsideScene(const uint8_t* data, size_t size, const std::string& pat
 
 bool readOutsideScene(const std::string& path, OutsideScene& scene, std::string& error)
 {
+    double scale = 1.0;
+    return readOutsideScene(path, Placement(), scene, scale, error);
+}
+
+bool readOutsideScene(const std::string& path, const Placement& placement, OutsideScene& scene, double& scale,
+                      std::string& error)
+{
     scene = OutsideScene();
     std::error_code status;
     if (!fs::is_regular_file(path, status)) {
         error = path + ": no such file";
         return false;
     }
-    const IsolatedWork work = [&path](std::vector<uint8_t>& record, std::string& fault) {
+    const IsolatedWork work = [&path, &placement](std::vector<uint8_t>& record, std::string& fault) {
         Assimp::Importer importer;
         importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
         // No joining of vertices here: Assimp's joins within an epsilon,
@@ -271,16 +295,53 @@ bool readOutsideScene(const std::string& path, OutsideScene& scene, std::string&
             fault = path + ": cannot be read: " + importer.GetErrorString();
             return false;
         }
+        aiScene& read = *const_cast<aiScene*>(source);
+        std::string up, forward;
+        const std::string fileUp = fileUpAxis(read);
+        chooseAxes(placement, fileUp, up, forward);
+        double rotation[9];
+        if (axesRotation(up, forward, rotation))
+            turnSceneRoot(read, rotation);
         OutsideScene converted;
-        if (!convertOutsideScene(*const_cast<aiScene*>(source), path, converted, fault))
+        if (!convertOutsideScene(read, path, converted, fault))
             return false;
+        converted.up = up;
+        converted.forward = forward;
+        converted.fileUp = fileUp;
+        converted.fileUnit = fileUnitInMetres(read);
         record = encodeOutsideScene(converted);
         return true;
     };
     std::vector<uint8_t> record;
-    if (!runIsolated(path, readLimits(), work, record, error))
+    if (!runIsolated(path, readLimits(), work, record, error) ||
+        !decodeOutsideScene(record.data(), record.size(), path, scene, error))
         return false;
-    return decodeOutsideScene(record.data(), record.size(), path, scene, error);
+    float low = INFINITY, high = -INFINITY;
+    for (const SceneTriangle& triangle : scene.triangles) {
+        for (const ModelVertex& corner : triangle.corners) {
+            low = std::min(low, corner.position[1]);
+            high = std::max(high, corner.position[1]);
+        }
+    }
+    scale = scaleOf(placement, static_cast<double>(high) - low);
+    if (scale == 0.0) {
+        error = path + ": the model has no height to scale to --height";
+        return false;
+    }
+    if (scale != 1.0) {
+        for (SceneTriangle& triangle : scene.triangles) {
+            for (ModelVertex& corner : triangle.corners) {
+                for (float& value : corner.position) {
+                    value = static_cast<float>(value * scale);
+                    if (!std::isfinite(value)) {
+                        error = path + ": scaled by " + std::to_string(scale) + ", a position is not a finite number";
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    return true;
 }
 
 // A relative reference as a URI: "/" kept, anything but unreserved

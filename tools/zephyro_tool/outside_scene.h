@@ -36,7 +36,13 @@ struct SceneTriangle {
 struct OutsideScene {
     std::vector<SceneTriangle> triangles;
     std::vector<SceneMaterial> materials;
+    std::string up = "+y";      // the file's axes taken as up and front
+    std::string forward = "+z";
+    std::string fileUp;         // the up axis the file names, if any
+    double fileUnit = 0.0;      // the file's unit in metres, 0: not named
 };
+
+struct Placement;
 
 // Reads every mesh of the file, node transforms applied, polygons
 // triangulated, normals generated where a mesh has none, points and lines
@@ -45,6 +51,10 @@ struct OutsideScene {
 // file and the fault, when Assimp cannot read it, the reader crashes or
 // outgrows its limits, a number is not finite or it holds no triangle.
 bool readOutsideScene(const std::string& path, OutsideScene& scene, std::string& error);
+// The same, turned to the axes `placement` names (or the file's own) and
+// scaled as it asks; `scale` is the factor used.
+bool readOutsideScene(const std::string& path, const Placement& placement, OutsideScene& scene, double& scale,
+                      std::string& error);
 
 // The scene as the bytes the reading child hands to the parent, and back:
 // the decoding checks every count against the bytes, every material index
