@@ -19,6 +19,8 @@
 #include "assets/file_bytes.h"
 #include "assets/lmf.h"
 #include "assets/tmf.h"
+#include "assets/image_decode.h"
+#include "assets/png_write.h"
 #include "character_gltf.h"
 #include "placement.h"
 #include "outside_scene.h"
@@ -94,7 +96,9 @@ Gltf makeGltf(bool skinned, int keys, const Json& name, bool inverseBind = true)
     g.json["accessors"][position]["min"] = {0, 0, 0};
     g.json["accessors"][position]["max"] = {1, 4, 0};
     const int index = g.add(indices, sizeof indices, 5123, 12, "SCALAR");
-    Json primitive = {{"attributes", {{"POSITION", position}}}, {"indices", index}, {"material", 0}};
+    const float uvs[] = {0, 1, 1, 1, 1, 0.5f, 0, 0.5f, 0, 0, 1, 0};
+    const int uv = g.add(uvs, sizeof uvs, 5126, 6, "VEC2");
+    Json primitive = {{"attributes", {{"POSITION", position}, {"TEXCOORD_0", uv}}}, {"indices", index}, {"material", 0}};
     g.json["materials"] = Json::array({{{"name", "Skin"}}});
     Json meshNode = {{"name", "Body"}, {"mesh", 0}};
     g.json["nodes"] = Json::array();
@@ -466,6 +470,118 @@ TEST(ToolCorpus, ACharacterScalesAndTurnsWithItsPivots)
             EXPECT_EQ(turnedAnimation.groups[g].angles[a].degrees, plainAnimation.groups[g].angles[a].degrees);
         }
     }
+}
+
+// A solid image of one colour, as PNG bytes or as an uncompressed TGA.
+std::vector<uint8_t> solidPng(int width, int height, const uint8_t rgba[4])
+{
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < width * height; ++i)
+        pixels.insert(pixels.end(), rgba, rgba + 4);
+    std::vector<uint8_t> png;
+    EXPECT_TRUE(encodePng(pixels.data(), pixels.size(), width, height, 4, png));
+    return png;
+}
+
+std::vector<uint8_t> solidTga(int width, int height, const uint8_t rgba[4])
+{
+    std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(width), 0,
+                                static_cast<uint8_t>(height), 0, 32, 8};
+    for (int i = 0; i < width * height; ++i)
+        tga.insert(tga.end(), {rgba[2], rgba[1], rgba[0], rgba[3]}); // BGRA
+    return tga;
+}
+
+// Textures come along: an external PNG beside a glTF, one embedded in a GLB
+// and a TGA beside a Collada file each become the PNG beside the import,
+// resized to powers of two when needed, and the summary says where each went.
+TEST(ToolCorpus, TexturesComeAlongFromEveryKindOfFile)
+{
+    const fs::path scratch = toolScratch();
+    const uint8_t red[4] = {200, 30, 20, 255}, green[4] = {20, 180, 40, 255}, blue[4] = {30, 60, 210, 255};
+    writeBytes(scratch / "bark.png", solidPng(3, 5, red));
+    Gltf external = makeGltf(false, 0, "");
+    external.json["images"] = Json::array({{{"uri", "bark.png"}}});
+    external.json["textures"] = Json::array({{{"source", 0}}});
+    external.json["materials"][0]["pbrMetallicRoughness"] = {{"baseColorTexture", {{"index", 0}}}};
+    const std::vector<uint8_t> glb = external.glb();
+    // The same JSON as text with its buffer beside it.
+    {
+        Gltf text = external;
+        text.json["buffers"] = Json::array({{{"byteLength", text.buffer.size()}, {"uri", "ground.bin"}}});
+        writeText(scratch / "ground.gltf", text.json.dump());
+        writeBytes(scratch / "ground.bin", text.buffer);
+    }
+    Gltf embedded = makeGltf(false, 0, "");
+    {
+        const std::vector<uint8_t> png = solidPng(16, 8, green);
+        const int accessor = embedded.add(png.data(), png.size(), 5121, png.size(), "SCALAR");
+        const size_t view = embedded.json["accessors"][accessor]["bufferView"].get<size_t>();
+        embedded.json["accessors"].erase(static_cast<size_t>(accessor));
+        embedded.json["images"] = Json::array({{{"bufferView", view}, {"mimeType", "image/png"}}});
+        embedded.json["textures"] = Json::array({{{"source", 0}}});
+        embedded.json["materials"][0]["pbrMetallicRoughness"] = {{"baseColorTexture", {{"index", 0}}}};
+        writeBytes(scratch / "inside.glb", embedded.glb());
+    }
+    writeBytes(scratch / "stone.tga", solidTga(4, 4, blue));
+    writeText(scratch / "tri.mtl", "newmtl Stone\nKd 1 1 1\nmap_Kd stone.tga\n");
+    writeText(scratch / "tri.obj", TRIANGLES_OBJ);
+    {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile((scratch / "tri.obj").string(), 0);
+        ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+        Assimp::Exporter exporter;
+        ASSERT_EQ(exporter.Export(scene, "collada", (scratch / "tri.dae").string()), AI_SUCCESS)
+            << exporter.GetErrorString();
+    }
+    struct Case {
+        const char* file;
+        const uint8_t* color;
+        int width, height; // of the written PNG
+        const char* line;
+    };
+    const Case cases[] = {
+        {"ground.gltf", red, 4, 4, "texture bark.png -> "},
+        {"inside.glb", green, 16, 8, "material \"Skin\": texture *0 -> "},
+        {"tri.dae", blue, 4, 4, "texture stone.tga -> "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const std::string command : {"import-model", "import-level"}) {
+            const fs::path out = scratch / (command + "-" + c.file);
+            fs::create_directories(out);
+            const fs::path target = out / (command == "import-model" ? "Thing.tmf" : "Act1.lmf");
+            const CommandResult result = runCommand(toolPath() + " " + command + " " + shellQuoted(scratch / c.file) +
+                                                    " " + shellQuoted(target));
+            ASSERT_EQ(result.status, 0) << result.output;
+            EXPECT_NE(result.output.find(c.line), std::string::npos) << result.output;
+            const fs::path png = out / (command == "import-model" ? "Thing.png" : "Lev01.png");
+            std::vector<uint8_t> bytes;
+            std::string error;
+            ASSERT_TRUE(readFileBytes(png.string(), bytes, error)) << error << "\n" << result.output;
+            RgbaImage image;
+            ASSERT_TRUE(decodeRgbaImage(bytes.data(), bytes.size(), image));
+            EXPECT_EQ(image.width, c.width);
+            EXPECT_EQ(image.height, c.height);
+            const size_t middle = (static_cast<size_t>(image.height / 2) * static_cast<size_t>(image.width) +
+                                   static_cast<size_t>(image.width / 2)) * 4;
+            for (size_t k = 0; k < 4; ++k)
+                EXPECT_EQ(image.pixels[middle + k], c.color[k]) << "channel " << k;
+        }
+    }
+    // Resizing is said; a texture that is not there is said too, and
+    // nothing is written for it.
+    const CommandResult resized = runCommand(toolPath() + " import-model " + shellQuoted(scratch / "ground.gltf") +
+                                             " " + shellQuoted(scratch / "Resized.tmf"));
+    EXPECT_NE(resized.output.find("(resized from 3 x 5 to 4 x 4, a power of two each side)"), std::string::npos)
+        << resized.output;
+    fs::remove(scratch / "bark.png");
+    const CommandResult missing = runCommand(toolPath() + " import-model " + shellQuoted(scratch / "ground.gltf") +
+                                             " " + shellQuoted(scratch / "Bare.tmf"));
+    EXPECT_EQ(missing.status, 0) << missing.output;
+    EXPECT_NE(missing.output.find("texture bark.png is not beside the file, so none is written"), std::string::npos)
+        << missing.output;
+    EXPECT_FALSE(fs::exists(scratch / "Bare.png"));
 }
 
 } // namespace

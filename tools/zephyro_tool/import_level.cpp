@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "outside_scene.h"
+#include "scene_textures.h"
 #include "tool_files.h"
 #include "toolkit.h"
 #include "vertex_join.h"
@@ -33,6 +34,8 @@ const char* const HELP =
     "\n";
 
 constexpr double CELL = 50.0;
+// The level textures the game loads: Lev01.png to Lev06.png.
+constexpr int LEVEL_TEXTURES_LOADED = 6;
 
 // 1 to 10 when `file` is named LevNN.png (any case, any folder), else 0.
 int levelTextureNumber(const std::string& file)
@@ -161,6 +164,13 @@ bool importLevel(const std::string& path, const TextureMap& textures, LmfLevel& 
 bool importLevel(const std::string& path, const TextureMap& textures, const Placement& placement, LmfLevel& level,
                  std::string& summary, std::string& error)
 {
+    std::vector<std::vector<SceneMaterial>> layerMaterials;
+    return importLevel(path, textures, placement, level, summary, layerMaterials, error);
+}
+
+bool importLevel(const std::string& path, const TextureMap& textures, const Placement& placement, LmfLevel& level,
+                 std::string& summary, std::vector<std::vector<SceneMaterial>>& layerMaterials, std::string& error)
+{
     OutsideScene scene;
     double scale = 1.0;
     if (!readOutsideScene(path, placement, scene, scale, error))
@@ -194,6 +204,11 @@ bool importLevel(const std::string& path, const TextureMap& textures, const Plac
         if (layer == level.layerCount)
             level.layerTexture[level.layerCount++] = static_cast<uint8_t>(number - 1);
         layerOfMaterial[m] = layer;
+    }
+    layerMaterials.assign(static_cast<size_t>(level.layerCount), {});
+    for (size_t m = 0; m < scene.materials.size(); ++m) {
+        if (layerOfMaterial[m] >= 0)
+            layerMaterials[static_cast<size_t>(layerOfMaterial[m])].push_back(scene.materials[m]);
     }
 
     double low[3] = {INFINITY, INFINITY, INFINITY};
@@ -336,14 +351,48 @@ int runImportLevel(const Arguments& arguments)
         return fail(out + ": the output must be a .lmf file");
     LmfLevel level;
     std::string summary;
-    if (!importLevel(in, textures, placement, level, summary, error))
+    std::vector<std::vector<SceneMaterial>> layerMaterials;
+    if (!importLevel(in, textures, placement, level, summary, layerMaterials, error))
         return fail(error);
     std::printf("%s\n", summary.c_str());
+    // Each layer's texture as LevNN.png beside the level: the first of its
+    // materials' that has one.
+    std::vector<std::string> written;
+    for (size_t layer = 0; layer < layerMaterials.size(); ++layer) {
+        const int number = level.layerTexture[layer] + 1;
+        const std::string name = std::string(number < 10 ? "Lev0" : "Lev") + std::to_string(number);
+        const std::string png = (fs::path(out).parent_path() / (name + ".png")).string();
+        bool done = false;
+        for (const SceneMaterial& material : layerMaterials[layer]) {
+            std::string line;
+            if (done && !material.textureFile.empty()) {
+                line = "warning: material \"" + material.name + "\" (layer " + name + "): texture " +
+                       material.textureFile + " is left out; a layer shows one texture";
+            } else {
+                if (!writeMaterialTexture(material, png, line, error))
+                    return fail(error);
+                if (material.texture.width > 0) {
+                    done = true;
+                    written.push_back(png);
+                }
+                line += " (layer " + name + ")";
+            }
+            std::printf("%s\n", line.c_str());
+        }
+        if (number > LEVEL_TEXTURES_LOADED)
+            std::printf("warning: layer %s: the game loads Lev01.png to Lev%02d.png only, so it draws this layer "
+                        "untextured (map its materials with --texture NAME=N)\n",
+                        name.c_str(), LEVEL_TEXTURES_LOADED);
+    }
     const std::vector<uint8_t> bytes = writeLmf(level);
     if (bytes.empty())
         return fail(out + ": the level breaks the format's limits");
-    if (!writeFileReplacing(out, bytes, error))
+    if (!writeFileReplacing(out, bytes, error)) {
+        std::error_code ignored;
+        for (const std::string& png : written)
+            fs::remove(png, ignored);
         return fail(error);
+    }
     size_t triangles = 0;
     for (const LmfMesh& mesh : level.meshes)
         triangles += mesh.indices.size() / 3;

@@ -1,12 +1,16 @@
 // zephyro-tool import-model: an outside file into one .tmf model.
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 
 #include "commands.h"
 #include "outside_scene.h"
+#include "scene_textures.h"
 #include "tool_files.h"
 #include "toolkit.h"
 #include "vertex_join.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -17,7 +21,9 @@ const char* const HELP =
     "Converts a model from any format Assimp reads (glTF/GLB, OBJ, FBX, DAE,\n"
     "PLY, STL, ...) into one .tmf: all meshes merged and triangulated,\n"
     "identical vertices joined, normals generated where the file has none,\n"
-    "the first UV set. Up stays up and the model's front (glTF +Z) faces\n"
+    "the first UV set; the first material's base-colour texture (a file beside\n"
+    "it in any format the image library reads, or one embedded) becomes\n"
+    "OUT.png, resized to a power of two each side when needed. Up stays up and the model's front (glTF +Z) faces\n"
     "where the game's models face. A .tmf holds at most 65,535 vertices and\n"
     "65,535 indices (21,845 triangles). The file is read in a child process\n"
     "of at most 2048 MB for at most 60 s (ZEPHYRO_TOOL_MEMORY_MB,\n"
@@ -34,6 +40,13 @@ bool importModel(const std::string& path, TmfModel& model, std::string& error)
 
 bool importModel(const std::string& path, const Placement& placement, TmfModel& model, std::string& summary,
                  std::string& error)
+{
+    std::vector<SceneMaterial> materials;
+    return importModel(path, placement, model, summary, materials, error);
+}
+
+bool importModel(const std::string& path, const Placement& placement, TmfModel& model, std::string& summary,
+                 std::vector<SceneMaterial>& materials, std::string& error)
 {
     OutsideScene scene;
     double scale = 1.0;
@@ -55,6 +68,14 @@ bool importModel(const std::string& path, const Placement& placement, TmfModel& 
         return false;
     }
     model.indices.assign(indices.begin(), indices.end());
+    std::vector<bool> used(scene.materials.size(), false);
+    for (const SceneTriangle& triangle : scene.triangles)
+        used[triangle.material] = true;
+    materials.clear();
+    for (size_t m = 0; m < scene.materials.size(); ++m) {
+        if (used[m])
+            materials.push_back(scene.materials[m]);
+    }
     return true;
 }
 
@@ -78,11 +99,34 @@ int runImportModel(const Arguments& arguments)
         return fail(out + ": the output must be a .tmf file");
     TmfModel model;
     std::string summary;
-    if (!importModel(in, placement, model, summary, error))
+    std::vector<SceneMaterial> materials;
+    if (!importModel(in, placement, model, summary, materials, error))
         return fail(error);
     std::printf("%s\n", summary.c_str());
-    if (!writeFileReplacing(out, writeTmf(model), error))
+    // The model shows one texture, NAME.png beside it: the first material's
+    // that has one.
+    const std::string png = fs::path(out).replace_extension(".png").string();
+    bool written = false;
+    for (const SceneMaterial& material : materials) {
+        std::string line;
+        if (!written && material.texture.width > 0) {
+            if (!writeMaterialTexture(material, png, line, error))
+                return fail(error);
+            written = true;
+        } else if (written && !material.textureFile.empty()) {
+            line = "warning: material \"" + material.name + "\": texture " + material.textureFile +
+                   " is left out; a model shows one texture";
+        } else if (!writeMaterialTexture(material, png, line, error)) {
+            return fail(error);
+        }
+        std::printf("%s\n", line.c_str());
+    }
+    if (!writeFileReplacing(out, writeTmf(model), error)) {
+        std::error_code ignored;
+        if (written)
+            fs::remove(png, ignored);
         return fail(error);
+    }
     std::printf("%s: %zu vertices, %zu triangles from %s\n", out.c_str(), model.vertices.size(),
                 model.indices.size() / 3, in.c_str());
     return 0;

@@ -19,6 +19,7 @@
 #include "placement.h"
 #include "scene_checks.h"
 #include "scene_conversion.h"
+#include "scene_textures.h"
 #include "tool_files.h"
 
 namespace fs = std::filesystem;
@@ -195,6 +196,10 @@ std::vector<uint8_t> encodeOutsideScene(const OutsideScene& scene)
     for (const SceneMaterial& material : scene.materials) {
         writeText(out, material.name);
         writeText(out, material.textureFile);
+        writeText(out, material.textureFault);
+        out.writeU32(static_cast<uint32_t>(material.texture.width));
+        out.writeU32(static_cast<uint32_t>(material.texture.height));
+        out.writeBytes(material.texture.pixels.data(), material.texture.pixels.size());
     }
     out.writeU32(static_cast<uint32_t>(scene.triangles.size()));
     for (const SceneTriangle& triangle : scene.triangles) {
@@ -211,13 +216,13 @@ bool decodeOutsideScene(const uint8_t* data, size_t size, const std::string& pat
     ByteReader in(data, size);
     uint32_t magic = 0, materials = 0, triangles = 0;
     const std::string broken = path + ": the reader handed back a broken scene";
-    // Each material takes at least 8 bytes, each triangle 100: a count the
+    // Each material takes at least 20 bytes, each triangle 100: a count the
     // bytes cannot hold is refused before anything is reserved for it.
     uint32_t unitLow = 0, unitHigh = 0;
     if (!in.readU32(magic) || magic != SCENE_RECORD_MAGIC || !readText(in, scene.up) || !readText(in, scene.forward) ||
         !readText(in, scene.fileUp) || scene.up.size() > 2 || scene.forward.size() > 2 || scene.fileUp.size() > 2 ||
         !in.readU32(unitLow) || !in.readU32(unitHigh) || !in.readU32(materials) || materials == 0 ||
-        materials > in.remaining() / 8) {
+        materials > in.remaining() / 20) {
         error = broken;
         return false;
     }
@@ -229,10 +234,18 @@ bool decodeOutsideScene(const uint8_t* data, size_t size, const std::string& pat
     }
     scene.materials.resize(materials);
     for (SceneMaterial& material : scene.materials) {
-        if (!readText(in, material.name) || !readText(in, material.textureFile)) {
+        uint32_t width = 0, height = 0;
+        if (!readText(in, material.name) || !readText(in, material.textureFile) ||
+            !readText(in, material.textureFault) || !in.readU32(width) || !in.readU32(height) ||
+            width > static_cast<uint32_t>(TEXTURE_SIDE_MAX) || height > static_cast<uint32_t>(TEXTURE_SIDE_MAX) ||
+            (width == 0) != (height == 0) || !in.has(size_t{4} * width * height)) {
             error = broken;
             return false;
         }
+        material.texture.width = static_cast<int32_t>(width);
+        material.texture.height = static_cast<int32_t>(height);
+        material.texture.pixels.resize(size_t{4} * width * height);
+        in.readBytes(material.texture.pixels.data(), material.texture.pixels.size());
     }
     constexpr size_t TRIANGLE_BYTES = sizeof(SceneTriangle::corners) + 4;
     if (!in.readU32(triangles) || triangles > in.remaining() / TRIANGLE_BYTES) {
@@ -309,6 +322,7 @@ bool readOutsideScene(const std::string& path, const Placement& placement, Outsi
         converted.forward = forward;
         converted.fileUp = fileUp;
         converted.fileUnit = fileUnitInMetres(read);
+        loadSceneTextures(read, path, converted);
         record = encodeOutsideScene(converted);
         return true;
     };

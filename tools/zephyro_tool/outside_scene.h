@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/image_decode.h"
 #include "assets/model_vertex.h"
 
 // z mirrored; a zero keeps its sign, so a file format that writes -0 as 0
@@ -25,6 +26,8 @@ ModelVertex vertexFromOutside(const ModelVertex& vertex);
 struct SceneMaterial {
     std::string name;
     std::string textureFile; // as the file names it, may be empty
+    RgbaImage texture;       // its pixels, when it could be read
+    std::string textureFault; // else why not
 };
 
 // Game frame, corners in the game's winding.

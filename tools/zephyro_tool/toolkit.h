@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "assets/lmf.h"
 #include "assets/tmf.h"
@@ -15,6 +16,10 @@ bool importModel(const std::string& path, TmfModel& model, std::string& error);
 // The same, placed as `placement` asks; `summary` gets the placement line.
 bool importModel(const std::string& path, const Placement& placement, TmfModel& model, std::string& summary,
                  std::string& error);
+// The same with the materials the model's triangles use, in the file's order.
+struct SceneMaterial;
+bool importModel(const std::string& path, const Placement& placement, TmfModel& model, std::string& summary,
+                 std::vector<SceneMaterial>& materials, std::string& error);
 
 // Material name to level texture number (1 to 10: Lev01.png to Lev10.png).
 using TextureMap = std::map<std::string, int>;
@@ -27,3 +32,7 @@ using TextureMap = std::map<std::string, int>;
 bool importLevel(const std::string& path, const TextureMap& textures, LmfLevel& level, std::string& error);
 bool importLevel(const std::string& path, const TextureMap& textures, const Placement& placement, LmfLevel& level,
                  std::string& summary, std::string& error);
+// The same with each layer's materials (all of them; the first names the
+// layer's texture).
+bool importLevel(const std::string& path, const TextureMap& textures, const Placement& placement, LmfLevel& level,
+                 std::string& summary, std::vector<std::vector<SceneMaterial>>& layerMaterials, std::string& error);
