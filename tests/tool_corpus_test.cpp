@@ -322,6 +322,8 @@ TEST(ToolCorpus, EveryImportOfEveryFileEndsInASaneFileOrAClearRefusal)
     // clean import); the rest may go either way but soundly.
     const std::map<std::string, std::string> expected = {
         {"import-model tri.obj", ""},
+        {"info arm.glb", ""},
+        {"info nan.obj", ""},
         {"import-level tri.obj", ""},
         {"import-model ground.glb", ""},
         {"import-character arm.glb", ""},
@@ -348,7 +350,7 @@ TEST(ToolCorpus, EveryImportOfEveryFileEndsInASaneFileOrAClearRefusal)
     size_t runs = 0, clean = 0;
     std::map<std::string, size_t> refusals;
     for (const fs::path& file : files) {
-        for (const std::string command : {"import-model", "import-level", "import-character"}) {
+        for (const std::string command : {"import-model", "import-level", "import-character", "info"}) {
             const std::string key = command + " " + file.filename().string();
             SCOPED_TRACE(key);
             const fs::path out = scratch / "out";
@@ -357,9 +359,10 @@ TEST(ToolCorpus, EveryImportOfEveryFileEndsInASaneFileOrAClearRefusal)
             const fs::path tmf = out / "Out.tmf", lmf = out / "Out.lmf", ani = out / "Out.ani";
             std::string line = "ZEPHYRO_TOOL_SECONDS=5 timeout 120 " + shellQuoted(toolPath()) + " " + command +
                                " " + shellQuoted(file) + " ";
-            line += command == "import-level" ? shellQuoted(lmf)
-                    : command == "import-model" ? shellQuoted(tmf)
-                                               : shellQuoted(tmf) + " " + shellQuoted(ani);
+            line += command == "import-level"       ? shellQuoted(lmf)
+                    : command == "import-model"     ? shellQuoted(tmf)
+                    : command == "import-character" ? shellQuoted(tmf) + " " + shellQuoted(ani)
+                                                    : "";
             const CommandResult result = runCommand(line);
             ++runs;
             ASSERT_TRUE(result.status == 0 || result.status == 1) << "status " << result.status << "\n"
@@ -367,7 +370,10 @@ TEST(ToolCorpus, EveryImportOfEveryFileEndsInASaneFileOrAClearRefusal)
             const auto wanted = expected.find(key);
             if (result.status == 0) {
                 ++clean;
-                EXPECT_EQ(checkOutput(command, tmf, lmf, ani), "") << result.output;
+                if (command == "info")
+                    EXPECT_EQ(result.output.rfind(file.string() + ": ", 0), 0u) << result.output;
+                else
+                    EXPECT_EQ(checkOutput(command, tmf, lmf, ani), "") << result.output;
                 if (wanted != expected.end()) {
                     EXPECT_EQ(wanted->second, "") << result.output;
                 }
@@ -582,6 +588,32 @@ TEST(ToolCorpus, TexturesComeAlongFromEveryKindOfFile)
     EXPECT_NE(missing.output.find("texture bark.png is not beside the file, so none is written"), std::string::npos)
         << missing.output;
     EXPECT_FALSE(fs::exists(scratch / "Bare.png"));
+}
+
+// info on outside files: what the imports need to know (material and
+// animation names, textures, key times, joints) and what they would do.
+TEST(ToolCorpus, InfoTellsWhatAnOutsideFileHolds)
+{
+    const fs::path scratch = toolScratch();
+    writeBytes(scratch / "arm.glb", makeGltf(true, 4, "").glb());
+    writeText(scratch / "tri.obj", TRIANGLES_OBJ);
+    writeText(scratch / "tri.mtl", "newmtl Stone\nKd 1 1 1\nmap_Kd stone.png\n");
+    const CommandResult arm = runCommand(toolPath() + " info " + shellQuoted(scratch / "arm.glb"));
+    EXPECT_EQ(arm.status, 0) << arm.output;
+    for (const char* line : {"glTF", "meshes: 1, 6 vertices, 4 triangles", "0 0) .. (1 4 0), 4 tall",
+                             "material 0 \"Skin\": 4 triangles, texture none",
+                             "animation #0 (no name): 0.1875 s, 4 key times, 1 channels",
+                             "joints: 2 (Elbow, Shoulder)", "import-character: 2 joints as groups"})
+        EXPECT_NE(arm.output.find(line), std::string::npos) << line << "\n" << arm.output;
+    const CommandResult tri = runCommand(toolPath() + " info " + shellQuoted(scratch / "tri.obj"));
+    EXPECT_EQ(tri.status, 0) << tri.output;
+    for (const char* line : {"material 1 \"Stone\": 3 triangles, texture stone.png", "import-character: refused, no skin",
+                             "import-model: one model of 3 triangles"})
+        EXPECT_NE(tri.output.find(line), std::string::npos) << line << "\n" << tri.output;
+    writeText(scratch / "notes.txt", "nothing");
+    const CommandResult unknown = runCommand(toolPath() + " info " + shellQuoted(scratch / "notes.txt"));
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.output.find("notes.txt: unknown format"), std::string::npos) << unknown.output;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "assets/tmf.h"
 #include "commands.h"
 #include "data_format.h"
+#include "info_outside.h"
 #include "modding/mod_paths.h"
 #include "tool_files.h"
 
@@ -26,7 +27,11 @@ const char* const HELP =
     "a .tmf's vertex and triangle counts and bounds; a .lmf's grid, origin,\n"
     "layers with their textures and triangles, and empty cells; an .ani's\n"
     "groups, key frames and clips; an .mdf's entries; a PNG's size and\n"
-    "channels; a mod.ini's fields.\n";
+    "channels; a mod.ini's fields. Of a file of an outside format (glTF, OBJ,\n"
+    "FBX, ... as Assimp reads them, in a child process as the imports do):\n"
+    "meshes, triangles, bounds, up axis and unit, materials with their\n"
+    "textures, animations with their key times, joints, and what each import\n"
+    "would make of it.\n";
 
 void printModel(const std::string& path, const std::vector<uint8_t>& bytes)
 {
@@ -185,7 +190,7 @@ int runInfo(const Arguments& arguments)
         printManifest(path);
         break;
     case DataFormat::Unknown:
-        return fail(error);
+        return printOutsideFile(path, error);
     }
     return 0;
 }
