@@ -616,4 +616,47 @@ TEST(ToolCorpus, InfoTellsWhatAnOutsideFileHolds)
     EXPECT_NE(unknown.output.find("notes.txt: unknown format"), std::string::npos) << unknown.output;
 }
 
+// Export: a .glb carries its PNG inside, which comes back through import; a
+// zero normal goes out as a unit one, so the file validates.
+TEST(ToolCorpus, ExportEmbedsThePngInAGlbAndWritesUnitNormals)
+{
+    const fs::path scratch = toolScratch();
+    std::vector<uint8_t> bytes;
+    std::string error;
+    const std::string ring = gameDataPath() + "/Objects/General/Ring.tmf";
+    ASSERT_TRUE(readFileBytes(ring, bytes, error)) << error;
+    TmfModel model;
+    ASSERT_TRUE(readTmf(bytes.data(), bytes.size(), "Ring.tmf", model, error)) << error;
+    for (float& value : model.vertices[0].normal)
+        value = 0.0f;
+    writeBytes(scratch / "Ring.tmf", writeTmf(model));
+    fs::copy_file(gameDataPath() + "/Objects/General/Ring.png", scratch / "Ring.png");
+    fs::create_directories(scratch / "out");
+    const CommandResult exported = runCommand(toolPath() + " export " + shellQuoted(scratch / "Ring.tmf") + " " +
+                                              shellQuoted(scratch / "out/ring.glb"));
+    ASSERT_EQ(exported.status, 0) << exported.output;
+    expectValidGltf(scratch / "out/ring.glb");
+    const std::vector<uint8_t> glb = readBytes(scratch / "out/ring.glb");
+    uint32_t jsonLength = 0;
+    std::memcpy(&jsonLength, glb.data() + 12, 4);
+    const Json json = Json::parse(glb.begin() + 20, glb.begin() + 20 + jsonLength);
+    ASSERT_EQ(json["images"].size(), 1u);
+    EXPECT_FALSE(json["images"][0].contains("uri")) << json["images"].dump();
+    EXPECT_EQ(json["images"][0]["mimeType"], "image/png");
+
+    fs::remove(scratch / "Ring.png"); // the import must take the embedded one
+    const CommandResult imported = runCommand(toolPath() + " import-model " + shellQuoted(scratch / "out/ring.glb") +
+                                              " " + shellQuoted(scratch / "out/Back.tmf"));
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    RgbaImage original, back;
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(readFileBytes(gameDataPath() + "/Objects/General/Ring.png", png, error));
+    ASSERT_TRUE(decodeRgbaImage(png.data(), png.size(), original));
+    ASSERT_TRUE(readFileBytes((scratch / "out/Back.png").string(), png, error)) << imported.output;
+    ASSERT_TRUE(decodeRgbaImage(png.data(), png.size(), back));
+    EXPECT_EQ(back.width, original.width);
+    EXPECT_EQ(back.height, original.height);
+    EXPECT_TRUE(back.pixels == original.pixels);
+}
+
 } // namespace

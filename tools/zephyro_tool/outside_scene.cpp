@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "assets/byte_reader.h"
+#include "assets/file_bytes.h"
 #include "isolated_read.h"
 #include "placement.h"
 #include "scene_checks.h"
@@ -530,6 +531,8 @@ bool writeGltf(const std::vector<ExportMesh>& meshes, const fs::path& target, bo
     std::vector<uint8_t> buffer;
     std::string accessors, views, nodes, meshList, materials, textures, images, sceneNodes;
     int accessorCount = 0;
+    int viewCount = 0;
+    // bufferTarget 0: an image's bytes, which name no target.
     const auto addView = [&](const void* data, size_t size, int bufferTarget) {
         while (buffer.size() % 4 != 0)
             buffer.push_back(0);
@@ -538,12 +541,13 @@ bool writeGltf(const std::vector<ExportMesh>& meshes, const fs::path& target, bo
         if (!views.empty())
             views += ",";
         views += "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) + ",\"byteLength\":" + std::to_string(size) +
-                 ",\"target\":" + std::to_string(bufferTarget) + "}";
+                 (bufferTarget == 0 ? "" : ",\"target\":" + std::to_string(bufferTarget)) + "}";
+        return viewCount++;
     };
     const auto addAccessor = [&](int componentType, size_t count, const char* type, const std::string& bounds) {
         if (!accessors.empty())
             accessors += ",";
-        accessors += "{\"bufferView\":" + std::to_string(accessorCount) + ",\"componentType\":" +
+        accessors += "{\"bufferView\":" + std::to_string(viewCount - 1) + ",\"componentType\":" +
                      std::to_string(componentType) + ",\"count\":" + std::to_string(count) + ",\"type\":\"" + type +
                      "\"" + bounds + "}";
         return accessorCount++;
@@ -557,7 +561,10 @@ bool writeGltf(const std::vector<ExportMesh>& meshes, const fs::path& target, bo
             const ModelVertex v = vertexToOutside(mesh.vertices[i]);
             for (int k = 0; k < 3; ++k) {
                 positions.push_back(v.position[k]);
-                normals.push_back(v.normal[k]);
+                // glTF wants unit normals: a zero one (a source without
+                // one) is written as up.
+                const bool zero = v.normal[0] == 0.0f && v.normal[1] == 0.0f && v.normal[2] == 0.0f;
+                normals.push_back(zero ? (k == 1 ? 1.0f : 0.0f) : v.normal[k]);
                 low[k] = i == 0 ? v.position[k] : std::min(low[k], v.position[k]);
                 high[k] = i == 0 ? v.position[k] : std::max(high[k], v.position[k]);
             }
@@ -583,7 +590,18 @@ bool writeGltf(const std::vector<ExportMesh>& meshes, const fs::path& target, bo
         if (!mesh.textureUri.empty()) {
             material += "\"baseColorTexture\":{\"index\":" + std::to_string(textureCount) + "},";
             textures += std::string(textureCount == 0 ? "" : ",") + "{\"source\":" + std::to_string(textureCount) + "}";
-            images += std::string(textureCount == 0 ? "" : ",") + "{\"uri\":" + jsonString(uriOf(mesh.textureUri)) + "}";
+            // A .glb carries its PNG inside, when the file is there.
+            std::vector<uint8_t> png;
+            std::string unread;
+            const fs::path file = target.parent_path() / mesh.textureUri;
+            std::error_code status;
+            const bool embed = binary && fs::is_regular_file(file, status) && readFileBytes(file.string(), png, unread) &&
+                               png.size() >= 8 && std::memcmp(png.data(), "\x89PNG", 4) == 0;
+            const std::string image =
+                embed ? "{\"bufferView\":" + std::to_string(addView(png.data(), png.size(), 0)) +
+                            ",\"mimeType\":\"image/png\"}"
+                      : "{\"uri\":" + jsonString(uriOf(mesh.textureUri)) + "}";
+            images += std::string(textureCount == 0 ? "" : ",") + image;
             ++textureCount;
         }
         material += "\"metallicFactor\":0}}";
