@@ -77,6 +77,10 @@ bool writeAll(int fd, const uint8_t* data, size_t size)
     const rlimit processor = {static_cast<rlim_t>(limits.seconds) + 5, static_cast<rlim_t>(limits.seconds) + 5};
     setrlimit(RLIMIT_CPU, &processor);
     std::set_new_handler(outOfMemory);
+    // A fault ends the child by its signal, whatever handlers the parent
+    // installed (a sanitizer's would turn it into an exit status instead).
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        signal(fault, SIG_DFL);
     std::vector<uint8_t> record;
     std::string error;
     bool done = false;
