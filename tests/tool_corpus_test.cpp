@@ -23,6 +23,7 @@
 #include "assets/png_write.h"
 #include "character_gltf.h"
 #include "placement.h"
+#include "toolkit.h"
 #include "outside_scene.h"
 #include "tool_fixture.h"
 
@@ -657,6 +658,33 @@ TEST(ToolCorpus, ExportEmbedsThePngInAGlbAndWritesUnitNormals)
     EXPECT_EQ(back.width, original.width);
     EXPECT_EQ(back.height, original.height);
     EXPECT_TRUE(back.pixels == original.pixels);
+}
+
+// A character whose nodes carry a scale (as a file's unit often is) comes
+// out the same size through import-character as through import-model.
+TEST(ToolCorpus, ACharacterTakesItsNodeTransformsAsAModelDoes)
+{
+    const fs::path scratch = toolScratch();
+    Gltf g = makeGltf(true, 4, "Walk");
+    g.json["nodes"].push_back({{"name", "Armature"}, {"scale", {0.01, 0.01, 0.01}}, {"children", {0, 1}}});
+    g.json["scenes"][0]["nodes"] = Json::array({3});
+    writeBytes(scratch / "small.glb", g.glb());
+    TmfModel model, character;
+    AniFile animation;
+    std::vector<std::string> notes;
+    std::string error;
+    ASSERT_TRUE(importModel((scratch / "small.glb").string(), model, error)) << error;
+    ASSERT_TRUE(importCharacter((scratch / "small.glb").string(), {}, character, animation, notes, error)) << error;
+    float modelHeight = 0, characterHeight = 0;
+    for (const ModelVertex& v : model.vertices)
+        modelHeight = std::max(modelHeight, v.position[1]);
+    for (const ModelVertex& v : character.vertices)
+        characterHeight = std::max(characterHeight, v.position[1]);
+    EXPECT_FLOAT_EQ(modelHeight, 0.04f);
+    EXPECT_FLOAT_EQ(characterHeight, modelHeight);
+    // The elbow's pivot moves with the mesh.
+    ASSERT_EQ(animation.groups.size(), 2u);
+    EXPECT_NEAR(std::max(animation.groups[0].pivot[1], animation.groups[1].pivot[1]), 0.02f, 1e-6f);
 }
 
 } // namespace

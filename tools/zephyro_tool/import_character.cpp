@@ -268,8 +268,10 @@ bool readSource(const std::string& path, const Placement& placement, Assimp::Imp
     }
     if (!checkOutsideScene(*const_cast<aiScene*>(scene), path, error))
         return false;
-    // The axes turn the whole skin, joints and bind matrices with it; the
-    // scale comes once the model is made.
+    // Each mesh where its node puts it, as import-model does (a file's unit
+    // is often a scale there); then the axes turn the whole skin, joints and
+    // bind matrices with it; the scale comes once the model is made.
+    placeSkinnedMeshes(*const_cast<aiScene*>(scene));
     std::string upAxis, forwardAxis;
     const std::string fileUp = fileUpAxis(*scene);
     chooseAxes(placement, fileUp, upAxis, forwardAxis);

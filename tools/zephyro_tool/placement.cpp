@@ -185,6 +185,55 @@ std::string placementSummary(const Placement& placement, const std::string& up, 
     return line;
 }
 
+namespace {
+
+// The first node that lists mesh `m`, and its transform from the root.
+bool meshNode(const aiNode& node, unsigned m, const aiMatrix4x4& parent, aiMatrix4x4& global)
+{
+    const aiMatrix4x4 here = parent * node.mTransformation;
+    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
+        if (node.mMeshes[i] == m) {
+            global = here;
+            return true;
+        }
+    }
+    for (unsigned i = 0; i < node.mNumChildren; ++i) {
+        if (meshNode(*node.mChildren[i], m, here, global))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void placeSkinnedMeshes(aiScene& scene)
+{
+    const aiMatrix4x4 identity;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        aiMatrix4x4 global;
+        if (scene.mRootNode == nullptr || !meshNode(*scene.mRootNode, m, aiMatrix4x4(), global) || global == identity)
+            continue;
+        bool exact = true;
+        for (unsigned r = 0; r < 4; ++r)
+            for (unsigned c = 0; c < 4; ++c)
+                exact = exact && global[r][c] == identity[r][c];
+        if (exact)
+            continue;
+        aiMatrix4x4 back = global;
+        back.Inverse();
+        aiMatrix3x3 normalMatrix(global);
+        normalMatrix.Inverse().Transpose();
+        aiMesh& mesh = *scene.mMeshes[m];
+        for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
+            mesh.mVertices[i] = global * mesh.mVertices[i];
+            if (mesh.mNormals != nullptr)
+                mesh.mNormals[i] = (normalMatrix * mesh.mNormals[i]).NormalizeSafe();
+        }
+        for (unsigned b = 0; b < mesh.mNumBones; ++b)
+            mesh.mBones[b]->mOffsetMatrix = mesh.mBones[b]->mOffsetMatrix * back;
+    }
+}
+
 double scaleOf(const Placement& placement, double modelHeight)
 {
     if (placement.scale > 0.0)

@@ -54,6 +54,12 @@ void turnSkinnedScene(aiScene& scene, const double rotation[9]);
 std::string placementSummary(const Placement& placement, const std::string& up, const std::string& forward,
                              const std::string& fileUp, double fileUnit, double scale);
 
+// A skinned scene's meshes moved by the transform of the node that holds
+// each (and its ancestors'), as import-model places them, with their
+// joints' bind matrices to match; a node of exactly the identity moves
+// nothing. The scene must have passed checkOutsideScene.
+void placeSkinnedMeshes(aiScene& scene);
+
 // The factor that --scale or --height asks for, given the model's height
 // (1 for neither; 0 when --height meets a model of no height).
 double scaleOf(const Placement& placement, double modelHeight);
