@@ -29,6 +29,10 @@ const char* const HELP =
     "1). Triangles are cut at the 50-unit cell lines so each lies inside its\n"
     "cell; the grid starts at the scene's bounds rounded down to whole cells.\n"
     "Axes as import-model: up stays up, the glTF front (+Z) is the game's -Z.\n"
+    "Each layer's texture, the first of its materials' base-colour textures\n"
+    "(any format the image library reads, or embedded), becomes LevNN.png\n"
+    "beside OUT.lmf, resized to a power of two each side when needed; the\n"
+    "summary names each material, its layer and its texture.\n"
     "The file is read in a child process of at most 2048 MB for at most 60 s\n"
     "(ZEPHYRO_TOOL_MEMORY_MB, ZEPHYRO_TOOL_SECONDS change them).\n"
     "\n";
