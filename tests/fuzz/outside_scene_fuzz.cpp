@@ -153,6 +153,12 @@ void checkExtras(const GltfExtras& extras)
             FUZZ_CHECK(frame < MAX_KEYFRAMES);
     }
     FUZZ_CHECK(extras.skin.hasHierarchy || extras.skin.hierarchy.empty());
+    FUZZ_CHECK(extras.skin.keyFrames.size() <= MAX_KEYFRAMES);
+    for (const std::vector<int>& frame : extras.skin.keyFrames) {
+        FUZZ_CHECK(frame.size() <= size_t{3} * MAX_ANIM_GROUPS);
+        for (int degrees : frame)
+            FUZZ_CHECK(degrees >= -65535 && degrees <= 65535);
+    }
 }
 
 } // namespace

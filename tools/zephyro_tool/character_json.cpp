@@ -68,6 +68,19 @@ GltfExtras extrasOfDocument(const Json& document)
             out.skin.hierarchy.push_back(static_cast<uint8_t>(byte.get<uint64_t>()));
         }
     }
+    if (extras.contains("keyFrames") && extras["keyFrames"].is_array() && extras["keyFrames"].size() <= MAX_KEYFRAMES) {
+        for (const Json& frame : extras["keyFrames"]) {
+            std::vector<int> angles;
+            bool whole = frame.is_array() && frame.size() <= size_t{3} * MAX_ANIM_GROUPS;
+            for (size_t i = 0; whole && i < frame.size(); ++i) {
+                whole = frame[i].is_number_integer() && frame[i].get<int64_t>() >= -65535 &&
+                        frame[i].get<int64_t>() <= 65535;
+                if (whole)
+                    angles.push_back(static_cast<int>(frame[i].get<int64_t>()));
+            }
+            out.skin.keyFrames.push_back(whole ? angles : std::vector<int>());
+        }
+    }
     return out;
 }
 

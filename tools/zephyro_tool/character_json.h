@@ -21,6 +21,9 @@ struct SkinExtras {
     uint64_t keyFrameCount = 0;
     bool hasHierarchy = false; // only when every entry is a byte
     std::vector<uint8_t> hierarchy;
+    // Each key frame's signed degrees, three a group, as export-character
+    // stored them; empty where an entry is not such a list.
+    std::vector<std::vector<int>> keyFrames;
 };
 
 struct GltfExtras {

@@ -691,8 +691,38 @@ struct KeyFrames {
 // Samples each plan's key times into key frames: numbered ones where the
 // extras number them, else the first equal key frame or a free number;
 // fills each plan's frame list.
-bool sampleKeyFrames(const std::string& path, const Source& source, std::vector<ClipPlan>& plans, KeyFrames& out,
-                     std::string& error)
+// The stored angles of an exported key frame when they give the same pose
+// as the sampled ones (each turn the same, whole turns aside); else the
+// sampled ones.
+std::vector<AniAngle> storedWhereSame(const std::vector<AniAngle>& sampled, const std::vector<int>& stored)
+{
+    if (stored.size() != sampled.size())
+        return sampled;
+    constexpr double RADIANS = 3.14159265358979323846 / 180.0;
+    std::vector<AniAngle> out;
+    for (size_t g = 0; g * 3 < stored.size(); ++g) {
+        const Quaternion turn = outsideRotationOfGameAngles(static_cast<float>(stored[g * 3] * RADIANS),
+                                                            static_cast<float>(stored[g * 3 + 1] * RADIANS),
+                                                            static_cast<float>(stored[g * 3 + 2] * RADIANS));
+        const double none[3] = {0, 0, 0}, ones[3] = {1, 1, 1};
+        double degrees[3];
+        gameDegreesOfOutsideRotation(matrixOf(none, turn, ones), degrees);
+        for (size_t axis = 0; axis < 3; ++axis) {
+            const AniAngle& have = sampled[g * 3 + axis];
+            const long given = have.sign == 0 ? -static_cast<long>(have.degrees) : static_cast<long>(have.degrees);
+            if ((std::lround(degrees[axis]) - given) % 360 != 0)
+                return sampled;
+            AniAngle angle;
+            angle.sign = stored[g * 3 + axis] < 0 ? 0 : 1;
+            angle.degrees = static_cast<uint16_t>(std::abs(stored[g * 3 + axis]));
+            out.push_back(angle);
+        }
+    }
+    return out;
+}
+
+bool sampleKeyFrames(const std::string& path, const Source& source, const SkinExtras& skin,
+                     std::vector<ClipPlan>& plans, KeyFrames& out, std::string& error)
 {
     out.keys.assign(MAX_KEYFRAMES, {});
     const std::vector<std::array<double, 3>> rest = poseAt(source, nullptr, 0.0, 0.0);
@@ -701,6 +731,9 @@ bool sampleKeyFrames(const std::string& path, const Source& source, std::vector<
         return false;
     }
     out.keys[CHARACTER_REST_KEYFRAME] = roundedPose(rest, "the rest pose", out.rounding);
+    if (CHARACTER_REST_KEYFRAME < static_cast<int>(skin.keyFrames.size()))
+        out.keys[CHARACTER_REST_KEYFRAME] =
+            storedWhereSame(out.keys[CHARACTER_REST_KEYFRAME], skin.keyFrames[CHARACTER_REST_KEYFRAME]);
     std::vector<bool> reserved(MAX_KEYFRAMES, false);
     for (const ClipPlan& plan : plans) {
         for (uint16_t frame : plan.frames)
@@ -722,6 +755,8 @@ bool sampleKeyFrames(const std::string& path, const Source& source, std::vector<
             previous = pose;
             std::vector<AniAngle> angles = roundedPose(pose, where, out.rounding);
             if (plan.numbered) {
+                if (plan.frames[i] < skin.keyFrames.size())
+                    angles = storedWhereSame(angles, skin.keyFrames[plan.frames[i]]);
                 std::vector<AniAngle>& key = out.keys[plan.frames[i]];
                 if (key.empty())
                     key = angles;
@@ -836,13 +871,26 @@ bool importCharacterHere(const std::string& path, const ClipSlots& slots, const 
     if (!planClips(path, *source.scene, source, extras, slots, clipPlans, notes, error))
         return false;
     KeyFrames frames;
-    if (!sampleKeyFrames(path, source, clipPlans.plans, frames, error))
+    if (!sampleKeyFrames(path, source, extras.skin, clipPlans.plans, frames, error))
         return false;
     if (frames.conflicts > 0)
         notes.push_back(std::to_string(frames.conflicts) +
                         " key frames came out different in different clips: each keeps its first");
 
     animation.keyFrameCount = keyFrameCountOf(frames, extras.skin);
+    // A key frame no clip plays has no pose to sample: an exported file's
+    // own angles, else zeros.
+    for (size_t k = 0; k < animation.keyFrameCount; ++k) {
+        if (frames.keys[k].empty() && k < extras.skin.keyFrames.size() &&
+            extras.skin.keyFrames[k].size() == groupCount * 3) {
+            for (int degrees : extras.skin.keyFrames[k]) {
+                AniAngle angle;
+                angle.sign = degrees < 0 ? 0 : 1;
+                angle.degrees = static_cast<uint16_t>(std::abs(degrees));
+                frames.keys[k].push_back(angle);
+            }
+        }
+    }
     const AniAngle zero;
     for (size_t g = 0; g < groupCount; ++g) {
         for (size_t k = 0; k < animation.keyFrameCount; ++k) {
