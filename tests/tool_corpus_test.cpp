@@ -347,6 +347,8 @@ TEST(ToolCorpus, EveryImportOfEveryFileEndsInASaneFileOrAClearRefusal)
         {"import-model nan-position.glb", "not a finite number"},
         {"import-character nan-position.glb", "not a finite number"},
         {"import-model huge-count.glb", "huge-count.glb"},
+        {"import-model no-inverse-bind.glb", "skin 0 has no inverse bind matrices"},
+        {"import-character no-inverse-bind.glb", "skin 0 has no inverse bind matrices"},
     };
     size_t runs = 0, clean = 0;
     std::map<std::string, size_t> refusals;

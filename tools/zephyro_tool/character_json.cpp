@@ -99,6 +99,42 @@ GltfExtras gltfExtrasOfBytes(const std::vector<uint8_t>& bytes, bool binary)
     return extrasOfDocument(Json::parse(bytes.begin() + 20, bytes.begin() + 20 + chunkLength, nullptr, false));
 }
 
+namespace {
+
+Json gltfJson(const std::vector<uint8_t>& bytes, bool binary)
+{
+    if (!binary)
+        return Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    ByteReader reader(bytes.data(), bytes.size());
+    uint32_t magic = 0, version = 0, length = 0, chunkLength = 0, chunkType = 0;
+    if (!reader.readU32(magic) || !reader.readU32(version) || !reader.readU32(length) ||
+        !reader.readU32(chunkLength) || !reader.readU32(chunkType) || chunkType != 0x4E4F534A ||
+        !reader.has(chunkLength))
+        return Json();
+    return Json::parse(bytes.begin() + 20, bytes.begin() + 20 + chunkLength, nullptr, false);
+}
+
+} // namespace
+
+std::string gltfReaderTrap(const std::string& path)
+{
+    const std::string extension = extensionOf(path);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if ((extension != ".gltf" && extension != ".glb") || !readFileBytes(path, bytes, error))
+        return "";
+    const Json document = gltfJson(bytes, extension == ".glb");
+    if (!document.is_object() || !document.contains("skins") || !document["skins"].is_array())
+        return "";
+    for (size_t s = 0; s < document["skins"].size(); ++s) {
+        const Json& skin = document["skins"][s];
+        if (skin.is_object() && !skin.contains("inverseBindMatrices"))
+            return "skin " + std::to_string(s) +
+                   " has no inverse bind matrices, which the reader cannot take: export the file with them";
+    }
+    return "";
+}
+
 GltfExtras gltfExtrasOf(const std::string& path)
 {
     const std::string extension = extensionOf(path);

@@ -33,5 +33,10 @@ struct GltfExtras {
 
 // The extras of a .gltf's text or a .glb's bytes; none for anything else.
 GltfExtras gltfExtrasOfBytes(const std::vector<uint8_t>& bytes, bool binary);
+// What of a .gltf or .glb the reader library is known to crash on (a skin
+// without inverse bind matrices), as a fault to report; "" when nothing,
+// and for other files.
+std::string gltfReaderTrap(const std::string& path);
+
 // The extras of a .gltf or .glb file; none for other files.
 GltfExtras gltfExtrasOf(const std::string& path);

@@ -257,6 +257,11 @@ bool readSource(const std::string& path, const Placement& placement, Assimp::Imp
         error = path + ": no such file";
         return false;
     }
+    const std::string trap = gltfReaderTrap(path);
+    if (!trap.empty()) {
+        error = path + ": " + trap;
+        return false;
+    }
     // No joining or sorting: the vertex order is the model's, which the
     // groups' vertex numbers name.
     source.scene = importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_Triangulate |

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "assets/ani.h"
+#include "character_json.h"
 #include "commands.h"
 #include "isolated_read.h"
 #include "placement.h"
@@ -23,6 +24,11 @@ namespace {
 // The report, made in the reading child, line by line.
 bool describe(const std::string& path, std::string& report, std::string& fault)
 {
+    const std::string trap = gltfReaderTrap(path);
+    if (!trap.empty()) {
+        fault = path + ": " + trap;
+        return false;
+    }
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     const aiScene* source = importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_Triangulate |

@@ -16,6 +16,7 @@
 
 #include "assets/byte_reader.h"
 #include "assets/file_bytes.h"
+#include "character_json.h"
 #include "isolated_read.h"
 #include "placement.h"
 #include "scene_checks.h"
@@ -299,6 +300,11 @@ bool readOutsideScene(const std::string& path, const Placement& placement, Outsi
         return false;
     }
     const IsolatedWork work = [&path, &placement](std::vector<uint8_t>& record, std::string& fault) {
+        const std::string trap = gltfReaderTrap(path);
+        if (!trap.empty()) {
+            fault = path + ": " + trap;
+            return false;
+        }
         Assimp::Importer importer;
         importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
         // No joining of vertices here: Assimp's joins within an epsilon,
