@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each one on
 # a seed corpus made from the generated data (build/run/Data, so run
-# scripts/build.sh first) and the hand-written seeds in tests/fuzz/seeds.
+# scripts/build.sh first), the hand-written seeds in tests/fuzz/seeds and,
+# for outside_scene, the outside files the toolkit's tests wrote in
+# build/test-output/tool.
 # Fails when a target finds a crash, a leak, undefined behaviour or a broken
 # property; the input is kept in build-fuzz/artifacts/.
 #
@@ -20,7 +22,7 @@ SECONDS_PER_TARGET=${1:-30}
 shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
-  TARGETS=(tmf lmf ani mdf ini mod_manifest mod_config png replay controls wav ogg)
+  TARGETS=(tmf lmf ani mdf ini mod_manifest mod_config png replay controls wav ogg outside_scene)
 fi
 DATA=${FUZZ_DATA:-build/run/Data}
 [ -d "$DATA" ] || { echo "fuzz.sh: $DATA is missing; run scripts/build.sh first" >&2; exit 1; }
@@ -46,6 +48,11 @@ seed_files()
     ini|mod_manifest|mod_config) find tests/fuzz/seeds/ini -type f ;;
     replay) find tests/fuzz/seeds/replay -type f ;;
     controls) find tests/fuzz/seeds/controls -type f ;;
+    # The outside files the toolkit's tests write (the corpus test's sound
+    # and broken ones above all), when build/ has run them.
+    outside_scene) find "${FUZZ_TOOL_FILES:-build/test-output/tool}" -type f -size -256k \
+        \( -name '*.gltf' -o -name '*.glb' -o -name '*.obj' -o -name '*.dae' -o -name '*.fbx' -o -name '*.ply' \
+        -o -name '*.stl' -o -name '*.raw' -o -name '*.x' -o -name '*.3ds' \) 2>/dev/null || true ;;
   esac
   if [ -d "tests/fuzz/regressions/$1" ]; then
     find "tests/fuzz/regressions/$1" -type f

@@ -363,6 +363,49 @@ TEST(ToolCharacter, TheShippedCharacterComesBackFromGltfAndGlbTheSame)
     }
 }
 
+// Half turns, +180 and -180 degrees, about each axis and in many key
+// frames: one pose has several sets of turns about X, Y and Z, but the game
+// blends toward the numbers, so each comes back as it was stored.
+TEST(ToolCharacter, HalfTurnsComeBackAsTheyWereStored)
+{
+    const fs::path scratch = toolScratch();
+    const std::string modelPath = gameDataPath() + SHIPPED_MODEL;
+    AniFile animation = readAnimation(gameDataPath() + SHIPPED_ANIMATION);
+    const size_t keys = animation.keyFrameCount;
+    for (size_t g = 0; g < animation.groups.size(); ++g) {
+        for (size_t axis = 0; axis < 3; ++axis) {
+            AniAngle& angle = animation.groups[g].angles[((g * 7 + axis * 3) % keys) * 3 + axis];
+            angle.degrees = 180;
+            angle.sign = (g + axis) % 2 == 0 ? 1 : 0;
+        }
+    }
+    const fs::path changed = scratch / "Turned.ani";
+    const std::vector<uint8_t> stored = writeAni(animation);
+    std::ofstream(changed, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stored.data()), static_cast<std::streamsize>(stored.size()));
+    for (const char* extension : {".gltf", ".glb"}) {
+        SCOPED_TRACE(extension);
+        const fs::path out = scratch / (std::string("Turned") + extension);
+        ASSERT_EQ(runExportCharacter({modelPath, changed.string(), out.string()}), 0);
+        const fs::path tmf = scratch / "back.tmf", ani = scratch / "back.ani";
+        ASSERT_EQ(runImportCharacter({out.string(), tmf.string(), ani.string()}), 0);
+        EXPECT_EQ(fileBytes(ani.string()), stored) << "the .ani changed on the way";
+        const AniFile back = readAnimation(ani.string());
+        ASSERT_EQ(back.groups.size(), animation.groups.size());
+        size_t differ = 0;
+        for (size_t g = 0; g < back.groups.size(); ++g) {
+            for (size_t a = 0; a < back.groups[g].angles.size() && a < animation.groups[g].angles.size(); ++a) {
+                const AniAngle& want = animation.groups[g].angles[a];
+                const AniAngle& got = back.groups[g].angles[a];
+                if ((want.degrees != got.degrees || (want.degrees != 0 && want.sign != got.sign)) && differ++ < 3)
+                    ADD_FAILURE() << "group " << g << ", key " << a / 3 << ", axis " << a % 3 << ": "
+                                  << (want.sign ? "+" : "-") << want.degrees << " came back "
+                                  << (got.sign ? "+" : "-") << got.degrees;
+            }
+        }
+    }
+}
+
 TEST(ToolCharacter, TheExportedGltfPosesLikeTheGameAtEveryKeyFrameAndHalfWay)
 {
     const fs::path scratch = toolScratch();
@@ -747,7 +790,7 @@ TEST(ToolCharacter, ImportRefusalsNameTheFileAndTheFaultAndWriteNothing)
     const Case cases[] = {
         {shellQuoted(scratch / "missing.glb") + " " + tmf + " " + ani, "missing.glb: no such file"},
         {shellQuoted(plain) + " " + tmf + " " + ani, "ring.glb: holds no skin"},
-        {shellQuoted(arm) + " " + tmf + " " + ani, "arm.gltf: no animation names a clip slot"},
+        {shellQuoted(arm) + " " + tmf + " " + ani + " --clip '#0=roll' --clip Walk=4", "both go to clip slot 4"},
         {shellQuoted(arm) + " " + tmf + " " + ani + " --clip Stand=0 --clip Walk=0", "both go to clip slot 0"},
         {shellQuoted(arm) + " " + tmf + " " + ani + " --clip Walk=sprint", "--clip \"Walk=sprint\""},
         {shellQuoted(arm) + " " + ani + " " + tmf, "out.ani: the model output must be a .tmf file"},

@@ -1,9 +1,12 @@
 // zephyro-tool validate on the shipped data and on broken mods: each fault
 // its line and the right exit status.
 #include <fstream>
+#include <limits>
 
 #include "assets/file_bytes.h"
 #include "assets/ani.h"
+#include "assets/lmf.h"
+#include "assets/tmf.h"
 #include "tool_files.h"
 #include "tool_fixture.h"
 
@@ -101,6 +104,49 @@ void cutMusic(const fs::path& mod)
     fs::resize_file(mod / "Data/Music/Level.ogg", 40);
 }
 
+// The game's own files with one number made NaN or infinite: the readers
+// take them, validate must not.
+template <typename File, bool (*Read)(const uint8_t*, size_t, const char*, File&, std::string&),
+          std::vector<uint8_t> (*Write)(const File&)>
+void changeGameFile(const fs::path& mod, const std::string& name, void (*change)(File&))
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    const std::string path = gameDataPath() + "/" + name;
+    ASSERT_TRUE(readFileBytes(path, bytes, error)) << error;
+    File file;
+    ASSERT_TRUE(Read(bytes.data(), bytes.size(), path.c_str(), file, error)) << error;
+    change(file);
+    fs::create_directories((mod / "Data" / name).parent_path());
+    ASSERT_TRUE(writeFileReplacing((mod / "Data" / name).string(), Write(file), error)) << error;
+}
+
+void nanModel(const fs::path& mod)
+{
+    changeGameFile<TmfModel, readTmf, writeTmf>(mod, "Objects/General/Ring.tmf", [](TmfModel& model) {
+        model.vertices[7].position[1] = std::numeric_limits<float>::quiet_NaN();
+    });
+}
+
+void infiniteLevel(const fs::path& mod)
+{
+    changeGameFile<LmfLevel, readLmf, writeLmf>(mod, "Levels/TestZone/Act1.lmf", [](LmfLevel& level) {
+        for (LmfMesh& mesh : level.meshes) {
+            if (!mesh.vertices.empty()) {
+                mesh.vertices[0].texCoord[0] = std::numeric_limits<float>::infinity();
+                return;
+            }
+        }
+    });
+}
+
+void nanPivot(const fs::path& mod)
+{
+    changeGameFile<AniFile, readAni, writeAni>(mod, "Characters/Kivra.ani", [](AniFile& animation) {
+        animation.groups[2].pivot[0] = std::numeric_limits<float>::quiet_NaN();
+    });
+}
+
 TEST(ToolValidate, EachBrokenModGetsItsLineAndExitStatus)
 {
     const BrokenMod cases[] = {
@@ -114,6 +160,9 @@ TEST(ToolValidate, EachBrokenModGetsItsLineAndExitStatus)
         {"EightBitEffect", eightBitEffect,
          "Data/Sounds/Jump.wav: error: not 16-bit PCM (format 1, 8 bits); the game plays it as silence", 1},
         {"CutMusic", cutMusic, "Data/Music/Level.ogg: error: not an Ogg Vorbis stream; the game plays it as silence", 1},
+        {"NanModel", nanModel, "Data/Objects/General/Ring.tmf: error: vertex 7: a position or texture coordinate is not a finite number", 1},
+        {"InfiniteLevel", infiniteLevel, "Data/Levels/TestZone/Act1.lmf: error: mesh ", 1},
+        {"NanPivot", nanPivot, "Data/Characters/Kivra.ani: error: group 2: its pivot is not a finite number", 1},
     };
     const fs::path scratch = toolScratch();
     for (const BrokenMod& broken : cases) {

@@ -37,3 +37,8 @@ using ClipSlots = std::map<std::string, int>;
 // weights, rounding, skipped animations).
 bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& model, AniFile& animation,
                      std::vector<std::string>& notes, std::string& error);
+// The same, turned to the axes `placement` names (or the file's own) and
+// scaled as it asks; the first note says how.
+struct Placement;
+bool importCharacter(const std::string& path, const ClipSlots& slots, const Placement& placement, TmfModel& model,
+                     AniFile& animation, std::vector<std::string>& notes, std::string& error);

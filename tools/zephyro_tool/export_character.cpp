@@ -54,6 +54,26 @@ std::string groupLabel(const AniFile& animation, int g)
     return "group " + std::to_string(g) + " \"" + animation.groups[static_cast<size_t>(g)].name + "\"";
 }
 
+// Every key frame's angles as stored, signed degrees group by group: a pose
+// has more than one set of turns about X, Y and Z (a half turn is +180 or
+// -180), and the game blends toward the numbers, so import takes these back
+// where they give the pose it finds.
+Json storedKeyFrames(const AniFile& animation)
+{
+    Json frames = Json::array();
+    for (size_t k = 0; k < animation.keyFrameCount; ++k) {
+        Json angles = Json::array();
+        for (const AniGroup& group : animation.groups) {
+            for (size_t axis = 0; axis < 3; ++axis) {
+                const AniAngle& angle = group.angles[k * 3 + axis];
+                angles.push_back(angle.sign == 0 ? -static_cast<int>(angle.degrees) : static_cast<int>(angle.degrees));
+            }
+        }
+        frames.push_back(angles);
+    }
+    return frames;
+}
+
 // The hierarchy as a tree, and which group poses each vertex last.
 bool buildRig(const AniFile& animation, size_t vertexCount, const std::string& aniName, Rig& rig,
               std::vector<std::string>& notes, std::string& error)
@@ -389,7 +409,8 @@ bool exportCharacter(const TmfModel& model, const AniFile& animation, const std:
                                 {"skeleton", 1},
                                 {"inverseBindMatrices", inverseBindAccessor},
                                 {"extras", {{"keyFrameCount", animation.keyFrameCount},
-                                            {"hierarchy", animation.hierarchy}}}}})},
+                                            {"hierarchy", animation.hierarchy},
+                                            {"keyFrames", storedKeyFrames(animation)}}}}})},
     };
     if (!textureUri.empty()) {
         material["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}};

@@ -3,9 +3,9 @@
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,32 +15,47 @@
 #include "assets/byte_reader.h"
 #include "assets/file_bytes.h"
 #include "character_gltf.h"
+#include "character_json.h"
 #include "character_rig.h"
 #include "commands.h"
+#include "isolated_read.h"
 #include "outside_scene.h"
+#include "placement.h"
+#include "scene_checks.h"
 #include "tool_files.h"
 #include "vertex_join.h"
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 
 namespace {
 
 const char* const HELP =
     "usage: zephyro-tool import-character IN OUT.tmf OUT.ani [--clip NAME=SLOT]...\n"
+    "                      [--up AXIS] [--forward AXIS] [--scale FACTOR | --height UNITS]\n"
     "\n"
     "Reads a skinned, animated model (glTF/GLB, FBX, DAE, ... as Assimp reads\n"
     "them) into the character's model and animation. Each joint becomes a\n"
     "vertex group turning about the joint's bind position (at most 36), each\n"
     "vertex goes to its strongest joint, and the chains follow the joint\n"
     "tree. A glTF keeps its vertex order; from other formats equal vertices\n"
-    "of the same joint are joined. Animations named \"clipN:Name\" fill clip\n"
-    "slot N (0 to 9); --clip puts the animation NAME into SLOT: a number 0 to\n"
-    "9 or stand (0), walk (2), roll (4), start (5), the slots the game plays.\n"
-    "Joint turns are sampled at each key time, taken apart into turns about\n"
-    "X, then Y, then Z and rounded to whole degrees; the largest rounding is\n"
+    "of the same joint are joined.\n"
+    "\n"
+    "Every animation gets a clip slot (0 to 9): the one --clip gives for its\n"
+    "name, or for #N, its place in the file (#0 the first); else slot N of a\n"
+    "name \"clipN:Name\"; else by a word in its name (idle or stand: 0, walk or\n"
+    "run: 2, roll, jump or spin: 4, start: 5); else in file order the first\n"
+    "free of 0, 2, 4, 5, 1, 3, 6 to 9. SLOT is a number 0 to 9 or stand (0),\n"
+    "walk (2), roll (4), start (5), the slots the game plays. A file without\n"
+    "animation gives clip 0 in the rest pose.\n"
+    "\n"
+    "Joint turns are sampled at each key time (an animation with more than\n"
+    "fit is resampled evenly, with a note), taken apart into turns about X,\n"
+    "then Y, then Z and rounded to whole degrees; the largest rounding is\n"
     "reported. Key frame 35 holds the rest pose. Both files are checked with\n"
-    "the game's own readers before either is written.\n";
+    "the game's own readers before either is written. The file is read in a\n"
+    "child process of at most 2048 MB for at most 60 s\n"
+    "(ZEPHYRO_TOOL_MEMORY_MB, ZEPHYRO_TOOL_SECONDS change them).\n"
+    "\n";
 
 // Two key times closer than this (seconds) are one.
 constexpr double SAME_TIME = 1e-4;
@@ -55,29 +70,6 @@ Matrix4 matrixOf(const aiMatrix4x4& m)
             out.m[column * 4 + row] = m[static_cast<unsigned>(row)][static_cast<unsigned>(column)];
     }
     return out;
-}
-
-// The JSON of a .gltf or .glb, for the extras Assimp does not pass on; null
-// for other files.
-Json gltfDocument(const std::string& path)
-{
-    const std::string extension = extensionOf(path);
-    if (extension != ".gltf" && extension != ".glb")
-        return Json();
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!readFileBytes(path, bytes, error))
-        return Json();
-    if (extension == ".glb") {
-        ByteReader reader(bytes.data(), bytes.size());
-        uint32_t magic = 0, version = 0, length = 0, chunkLength = 0, chunkType = 0;
-        if (!reader.readU32(magic) || !reader.readU32(version) || !reader.readU32(length) ||
-            !reader.readU32(chunkLength) || !reader.readU32(chunkType) || chunkType != 0x4E4F534A ||
-            !reader.has(chunkLength))
-            return Json();
-        bytes = std::vector<uint8_t>(bytes.begin() + 20, bytes.begin() + 20 + chunkLength);
-    }
-    return Json::parse(bytes.begin(), bytes.end(), nullptr, false);
 }
 
 struct Joint {
@@ -104,10 +96,21 @@ const aiNodeAnim* channelOf(const aiAnimation* animation, const aiNode* node)
     return nullptr;
 }
 
-// The key at `ticks` when one lies there, else a blend of its neighbours.
-template <typename Key, typename Value, typename Blend>
-Value sampleKeys(const Key* keys, unsigned count, double ticks, double same, Blend blend)
+// Ticks per second as the file gives them, 25 (Assimp's default) when it
+// gives none.
+double ticksPerSecondOf(const aiAnimation& animation)
 {
+    const double given = animation.mTicksPerSecond;
+    return given > 0.0 && std::isfinite(given) ? given : 25.0;
+}
+
+// The key at `ticks` when one lies there, else a blend of its neighbours;
+// `fallback` without keys.
+template <typename Key, typename Value, typename Blend>
+Value sampleKeys(const Key* keys, unsigned count, const Value& fallback, double ticks, double same, Blend blend)
+{
+    if (keys == nullptr || count == 0)
+        return fallback;
     if (ticks <= keys[0].mTime + same || count == 1)
         return keys[0].mValue;
     for (unsigned i = 1; i < count; ++i) {
@@ -131,15 +134,12 @@ Matrix4 localOf(const aiNode* node, const aiAnimation* animation, double ticks, 
     aiQuaternion rotation;
     node->mTransformation.Decompose(scaling, rotation, position);
     const auto lerp = [](const aiVector3D& a, const aiVector3D& b, float f) { return a + (b - a) * f; };
-    if (channel->mNumPositionKeys > 0)
-        position = sampleKeys<aiVectorKey, aiVector3D>(channel->mPositionKeys, channel->mNumPositionKeys, ticks, same,
-                                                       lerp);
-    if (channel->mNumScalingKeys > 0)
-        scaling = sampleKeys<aiVectorKey, aiVector3D>(channel->mScalingKeys, channel->mNumScalingKeys, ticks, same,
-                                                      lerp);
-    if (channel->mNumRotationKeys > 0)
-        rotation = sampleKeys<aiQuatKey, aiQuaternion>(
-            channel->mRotationKeys, channel->mNumRotationKeys, ticks, same,
+    position = sampleKeys<aiVectorKey, aiVector3D>(channel->mPositionKeys, channel->mNumPositionKeys, position, ticks,
+                                                   same, lerp);
+    scaling = sampleKeys<aiVectorKey, aiVector3D>(channel->mScalingKeys, channel->mNumScalingKeys, scaling, ticks, same,
+                                                  lerp);
+    rotation = sampleKeys<aiQuatKey, aiQuaternion>(
+            channel->mRotationKeys, channel->mNumRotationKeys, rotation, ticks, same,
             [](const aiQuaternion& a, const aiQuaternion& b, float f) {
                 aiQuaternion out;
                 aiQuaternion::Interpolate(out, a, b, f);
@@ -202,6 +202,15 @@ std::vector<AniAngle> roundedPose(const std::vector<std::array<double, 3>>& pose
     return angles;
 }
 
+bool finitePose(const std::vector<std::array<double, 3>>& pose)
+{
+    for (const std::array<double, 3>& turn : pose) {
+        if (!std::isfinite(turn[0]) || !std::isfinite(turn[1]) || !std::isfinite(turn[2]))
+            return false;
+    }
+    return true;
+}
+
 bool sameAngles(const std::vector<AniAngle>& a, const std::vector<AniAngle>& b)
 {
     for (size_t i = 0; i < a.size(); ++i) {
@@ -225,23 +234,59 @@ void keepNear(std::vector<std::array<double, 3>>& pose, const std::vector<std::a
     }
 }
 
-bool readSource(const std::string& path, Assimp::Importer& importer, Source& source,
-                std::vector<ModelVertex>& vertices, std::vector<uint32_t>& corners,
-                std::vector<std::vector<std::pair<int, float>>>& weights, std::string& error)
+// What the file gives: the joints, every mesh's vertices in one list, the
+// triangles' corners into it and each vertex's joint weights.
+struct SkinnedSource {
+    Source source;
+    std::vector<ModelVertex> vertices;
+    std::vector<uint32_t> corners;
+    std::vector<std::vector<std::pair<int, float>>> weights;
+    std::string up, forward, fileUp;
+    double fileUnit = 0.0;
+};
+
+bool readSource(const std::string& path, const Placement& placement, Assimp::Importer& importer,
+                SkinnedSource& skinned, std::string& error)
 {
+    Source& source = skinned.source;
+    std::vector<ModelVertex>& vertices = skinned.vertices;
+    std::vector<uint32_t>& corners = skinned.corners;
+    std::vector<std::vector<std::pair<int, float>>>& weights = skinned.weights;
     std::error_code status;
     if (!fs::is_regular_file(path, status)) {
         error = path + ": no such file";
         return false;
     }
+    const std::string trap = gltfReaderTrap(path);
+    if (!trap.empty()) {
+        error = path + ": " + trap;
+        return false;
+    }
     // No joining or sorting: the vertex order is the model's, which the
     // groups' vertex numbers name.
-    source.scene = importer.ReadFile(path, aiProcess_Triangulate | aiProcess_GenSmoothNormals);
+    source.scene = importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_Triangulate |
+                                               aiProcess_GenSmoothNormals);
     const aiScene* scene = source.scene;
     if (scene == nullptr || scene->mRootNode == nullptr) {
         error = path + ": cannot be read: " + importer.GetErrorString();
         return false;
     }
+    if (!checkOutsideScene(*const_cast<aiScene*>(scene), path, error))
+        return false;
+    // Each mesh where its node puts it, as import-model does (a file's unit
+    // is often a scale there); then the axes turn the whole skin, joints and
+    // bind matrices with it; the scale comes once the model is made.
+    placeSkinnedMeshes(*const_cast<aiScene*>(scene));
+    std::string upAxis, forwardAxis;
+    const std::string fileUp = fileUpAxis(*scene);
+    chooseAxes(placement, fileUp, upAxis, forwardAxis);
+    double rotation[9];
+    if (axesRotation(upAxis, forwardAxis, rotation))
+        turnSkinnedScene(*const_cast<aiScene*>(scene), rotation);
+    skinned.up = upAxis;
+    skinned.forward = forwardAxis;
+    skinned.fileUp = fileUp;
+    skinned.fileUnit = fileUnitInMetres(*scene);
     std::map<std::string, int> jointOf;
     for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
         const aiMesh& mesh = *scene->mMeshes[m];
@@ -251,6 +296,12 @@ bool readSource(const std::string& path, Assimp::Importer& importer, Source& sou
         for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
             ModelVertex v;
             const aiVector3D normal = mesh.HasNormals() ? mesh.mNormals[i] : aiVector3D(0.0f, 1.0f, 0.0f);
+            if (!std::isfinite(mesh.mVertices[i].x) || !std::isfinite(mesh.mVertices[i].y) ||
+                !std::isfinite(mesh.mVertices[i].z)) {
+                error = path + ": mesh " + std::to_string(m) + " vertex " + std::to_string(i) +
+                        ": a position is not a finite number";
+                return false;
+            }
             v.position[0] = mesh.mVertices[i].x, v.position[1] = mesh.mVertices[i].y, v.position[2] = mesh.mVertices[i].z;
             v.normal[0] = normal.x, v.normal[1] = normal.y, v.normal[2] = normal.z;
             v.texCoord[0] = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][i].x : 0.0f;
@@ -275,6 +326,12 @@ bool readSource(const std::string& path, Assimp::Importer& importer, Source& sou
                 joint.name = name;
                 joint.node = scene->mRootNode->FindNode(bone.mName);
                 joint.offset = matrixOf(bone.mOffsetMatrix);
+                for (double value : joint.offset.m) {
+                    if (!std::isfinite(value)) {
+                        error = path + ": joint \"" + name + "\": its bind matrix is not finite";
+                        return false;
+                    }
+                }
                 if (joint.node == nullptr) {
                     error = path + ": joint \"" + name + "\" has no node in the scene";
                     return false;
@@ -331,29 +388,12 @@ struct ClipPlan {
     int slot = -1;
     std::string name;
     const aiAnimation* animation = nullptr;
-    Json extras;
+    bool numbered = false; // by the extras of an exported file
     std::vector<double> times; // seconds of the listed key frames
     uint8_t playSpeed = 0;
     uint8_t loopFrame = 0;
     std::vector<uint16_t> frames; // from the extras, else numbered later
 };
-
-bool validExtras(const Json& extras)
-{
-    if (!extras.is_object() || !extras.contains("frames") || !extras["frames"].is_array())
-        return false;
-    const Json& frames = extras["frames"];
-    if (frames.empty() || frames.size() > MAX_CLIP_FRAMES)
-        return false;
-    for (const Json& frame : frames) {
-        if (!frame.is_number_unsigned() || frame.get<unsigned>() >= MAX_KEYFRAMES)
-            return false;
-    }
-    const auto byte = [&](const char* key) {
-        return extras.contains(key) && extras[key].is_number_unsigned() && extras[key].get<unsigned>() <= 255;
-    };
-    return byte("playSpeed") && byte("loopFrame") && extras["loopFrame"].get<size_t>() < frames.size();
-}
 
 // Key times of an animation without extras: every time a joint's turn is
 // keyed, in seconds.
@@ -379,74 +419,83 @@ std::vector<double> keyTimes(const aiAnimation& animation, const Source& source,
     return merged;
 }
 
-} // namespace
+// The phases of an import, each a function that returns its record.
 
-bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& model, AniFile& animation,
-                     std::vector<std::string>& notes, std::string& error)
-{
-    model = TmfModel();
-    animation = AniFile();
-    Assimp::Importer importer;
-    Source source;
-    std::vector<std::vector<std::pair<int, float>>> weights;
-    std::vector<ModelVertex> vertices;
-    std::vector<uint32_t> corners;
-    if (!readSource(path, importer, source, vertices, corners, weights, error))
-        return false;
-    const Json document = gltfDocument(path);
-    const size_t groupCount = source.joints.size();
-
-    // Groups: each vertex to its strongest joint.
-    std::vector<int> owner(vertices.size(), -1);
+// Each vertex to its strongest joint (-1: none), and how many had their
+// weight split.
+struct VertexOwners {
+    std::vector<int> owner;
     size_t split = 0;
+};
+
+VertexOwners ownersOf(const std::vector<std::vector<std::pair<int, float>>>& weights, size_t vertexCount)
+{
+    VertexOwners owners;
+    owners.owner.assign(vertexCount, -1);
     for (size_t v = 0; v < weights.size(); ++v) {
         if (weights[v].empty())
             continue;
-        split += weights[v].size() > 1 ? 1 : 0;
-        owner[v] = std::max_element(weights[v].begin(), weights[v].end(), [](const auto& a, const auto& b) {
-                       return a.second < b.second;
-                   })->first;
+        owners.split += weights[v].size() > 1 ? 1 : 0;
+        owners.owner[v] = std::max_element(weights[v].begin(), weights[v].end(), [](const auto& a, const auto& b) {
+                              return a.second < b.second;
+                          })->first;
     }
-    if (split > 0)
-        notes.push_back(std::to_string(split) + " vertices had their weight split between joints: each went to its strongest");
+    return owners;
+}
 
-    // glTF keeps the file's vertex order, which an exported character's
-    // groups name. Other formats as Assimp reads them often repeat a vertex
-    // for every corner: equal ones of the same group are joined.
+// The model's vertices and indices, and each vertex's group.
+struct JoinedModel {
+    std::vector<ModelVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<int> owner;
+};
+
+// glTF keeps the file's vertex order, which an exported character's groups
+// name. Other formats as Assimp reads them often repeat a vertex for every
+// corner: equal ones of the same group are joined.
+bool joinVertices(const std::string& path, const SkinnedSource& skinned, const VertexOwners& owners,
+                  size_t groupCount, JoinedModel& joinedModel, std::string& error)
+{
     const std::string extension = extensionOf(path);
-    std::vector<uint32_t> joined(vertices.size());
-    std::vector<int> joinedOwner;
+    std::vector<uint32_t> joined(skinned.vertices.size());
     if (extension == ".gltf" || extension == ".glb") {
-        model.vertices = vertices;
-        joinedOwner = owner;
-        for (size_t v = 0; v < vertices.size(); ++v)
+        joinedModel.vertices = skinned.vertices;
+        joinedModel.owner = owners.owner;
+        for (size_t v = 0; v < skinned.vertices.size(); ++v)
             joined[v] = static_cast<uint32_t>(v);
     } else {
         std::vector<VertexJoiner> joiners(groupCount + 1);
-        for (size_t v = 0; v < vertices.size(); ++v) {
-            const size_t before = model.vertices.size();
-            joined[v] = joiners[static_cast<size_t>(owner[v] + 1)].indexOf(vertices[v], model.vertices);
-            if (model.vertices.size() > before)
-                joinedOwner.push_back(owner[v]);
+        for (size_t v = 0; v < skinned.vertices.size(); ++v) {
+            const size_t before = joinedModel.vertices.size();
+            joined[v] = joiners[static_cast<size_t>(owners.owner[v] + 1)].indexOf(skinned.vertices[v],
+                                                                                   joinedModel.vertices);
+            if (joinedModel.vertices.size() > before)
+                joinedModel.owner.push_back(owners.owner[v]);
         }
     }
-    if (model.vertices.size() > 65535 || corners.size() > 65535) {
-        error = path + ": " + std::to_string(model.vertices.size()) + " vertices and " +
-                std::to_string(corners.size()) + " indices; a .tmf holds at most 65535 of each";
+    if (joinedModel.vertices.size() > 65535 || skinned.corners.size() > 65535) {
+        error = path + ": " + std::to_string(joinedModel.vertices.size()) + " vertices and " +
+                std::to_string(skinned.corners.size()) + " indices; a .tmf holds at most 65535 of each";
         return false;
     }
-    for (uint32_t corner : corners)
-        model.indices.push_back(static_cast<uint16_t>(joined[corner]));
-    animation.groups.resize(groupCount);
-    for (size_t v = 0; v < joinedOwner.size(); ++v) {
-        if (joinedOwner[v] >= 0)
-            animation.groups[static_cast<size_t>(joinedOwner[v])].vertexIndices.push_back(static_cast<uint16_t>(v));
+    for (uint32_t corner : skinned.corners)
+        joinedModel.indices.push_back(joined[corner]);
+    return true;
+}
+
+// One group per joint: its vertices and its pivot, the joint's bind position
+// in the game's frame.
+std::vector<AniGroup> groupsOf(const Source& source, const std::vector<int>& owner)
+{
+    std::vector<AniGroup> groups(source.joints.size());
+    for (size_t v = 0; v < owner.size(); ++v) {
+        if (owner[v] >= 0)
+            groups[static_cast<size_t>(owner[v])].vertexIndices.push_back(static_cast<uint16_t>(v));
     }
-    for (size_t g = 0; g < groupCount; ++g) {
-        AniGroup& group = animation.groups[g];
+    for (size_t g = 0; g < groups.size(); ++g) {
+        AniGroup& group = groups[g];
         group.name = source.joints[g].name.substr(0, 255);
-        // The pivot is the joint's bind position; an offset that only
-        // translates gives it back exactly.
+        // An offset that only translates gives the bind position back exactly.
         const Matrix4& offset = source.joints[g].offset;
         const bool onlyMoves = offset.m[0] == 1 && offset.m[1] == 0 && offset.m[2] == 0 && offset.m[4] == 0 &&
                                offset.m[5] == 1 && offset.m[6] == 0 && offset.m[8] == 0 && offset.m[9] == 0 &&
@@ -459,106 +508,274 @@ bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& 
         group.pivot[1] = pivot[1];
         group.pivot[2] = mirrorAxis(pivot[2]);
     }
+    return groups;
+}
 
-    // Clips: by --clip, else by a "clipN:Name" name.
+struct ClipPlans {
     std::vector<ClipPlan> plans;
     std::map<int, std::string> slotTaken;
-    for (unsigned a = 0; a < source.scene->mNumAnimations; ++a) {
-        const aiAnimation* animationIn = source.scene->mAnimations[a];
-        ClipPlan plan;
-        plan.animation = animationIn;
-        const std::string name = animationIn->mName.C_Str();
-        const auto mapped = slots.find(name);
+};
+
+// The slot a word in an animation's name suggests (any case, anywhere in
+// the name), -1 for none.
+int slotOfKnownWord(const std::string& name)
+{
+    std::string folded;
+    for (char c : name)
+        folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::pair<const char*, int> words[] = {{"idle", 0}, {"stand", 0}, {"walk", 2}, {"run", 2},
+                                                 {"roll", 4}, {"jump", 4},  {"spin", 4}, {"start", 5}};
+    for (const auto& [word, slot] : words) {
+        if (folded.find(word) != std::string::npos)
+            return slot;
+    }
+    return -1;
+}
+
+std::string quotedName(const std::string& name) { return name.empty() ? "(no name)" : "\"" + name + "\""; }
+
+// Key times evenly spaced from the first to the last, `count` of them.
+std::vector<double> evenTimes(const std::vector<double>& times, size_t count)
+{
+    std::vector<double> out;
+    for (size_t i = 0; i < count; ++i)
+        out.push_back(count == 1 ? times.front()
+                                 : times.front() + (times.back() - times.front()) * static_cast<double>(i) /
+                                                       static_cast<double>(count - 1));
+    return out;
+}
+
+// Play speed from the spacing of the key times.
+uint8_t playSpeedOf(const std::vector<double>& times)
+{
+    const size_t n = times.size();
+    const double step = n > 1 ? (times.back() - times.front()) / static_cast<double>(n - 1) : 0.0;
+    return n > 1 && step > 0.0
+               ? static_cast<uint8_t>(std::clamp<long>(std::lround(std::min(4.0 / step, 240.0)), 1, 240))
+               : SINGLE_KEY_PLAY_SPEED;
+}
+
+// Clips: by --clip (the animation's name or #N, its place in the file), by a
+// "clipN:Name" name, by a word we know in its name, else in file order into
+// the free slots (those the game plays first). Then the key times and play
+// speed of each; an animation with more key times than fit is resampled
+// evenly. A file without animation gives clip 0 holding the rest pose.
+bool planClips(const std::string& path, const aiScene& scene, const Source& source, const GltfExtras& extras,
+               const ClipSlots& slots, ClipPlans& out, std::vector<std::string>& notes, std::string& error)
+{
+    const unsigned count = scene.mNumAnimations;
+    std::vector<int> slotOf(count, -1);
+    std::vector<std::string> clipName(count), how(count);
+    const auto take = [&](unsigned a, int slot, const std::string& reason) {
+        const std::string name = scene.mAnimations[a]->mName.C_Str();
+        if (out.slotTaken.count(slot) > 0)
+            return false;
+        out.slotTaken[slot] = name;
+        slotOf[a] = slot;
+        how[a] = reason;
+        return true;
+    };
+    for (unsigned a = 0; a < count; ++a) {
+        const std::string name = scene.mAnimations[a]->mName.C_Str();
+        auto mapped = slots.find("#" + std::to_string(a));
+        if (mapped == slots.end())
+            mapped = slots.find(name);
+        int slot = -1;
+        std::string given;
         if (mapped != slots.end()) {
-            plan.slot = mapped->second;
-            plan.name = name;
-        } else if (!parseClipAnimationName(name, plan.slot, plan.name)) {
-            notes.push_back("animation \"" + name + "\" is skipped: name it clipN:Name or give --clip \"" + name +
-                            "\"=SLOT");
+            slot = mapped->second;
+            clipName[a] = name;
+        } else if (parseClipAnimationName(name, slot, given)) {
+            clipName[a] = given;
+        } else {
             continue;
         }
-        plan.name = plan.name.substr(0, 255);
-        if (slotTaken.count(plan.slot) > 0) {
-            error = path + ": animations \"" + slotTaken[plan.slot] + "\" and \"" + name + "\" both go to clip slot " +
-                    std::to_string(plan.slot);
+        if (!take(a, slot, mapped != slots.end() ? "by --clip" : "by its name")) {
+            error = path + ": animations \"" + out.slotTaken[slot] + "\" and \"" + name + "\" both go to clip slot " +
+                    std::to_string(slot);
             return false;
         }
-        slotTaken[plan.slot] = name;
-        if (document.is_object() && document.contains("animations") && document["animations"].is_array()) {
-            for (const Json& entry : document["animations"]) {
-                if (entry.is_object() && entry.value("name", std::string()) == name && validExtras(entry.value("extras", Json())))
-                    plan.extras = entry["extras"];
+    }
+    for (unsigned a = 0; a < count; ++a) {
+        const int slot = slotOf[a] < 0 ? slotOfKnownWord(scene.mAnimations[a]->mName.C_Str()) : -1;
+        if (slot >= 0 && take(a, slot, "by the word in its name"))
+            clipName[a] = scene.mAnimations[a]->mName.C_Str();
+    }
+    const int freeOrder[] = {0, 2, 4, 5, 1, 3, 6, 7, 8, 9};
+    for (unsigned a = 0; a < count; ++a) {
+        if (slotOf[a] >= 0)
+            continue;
+        for (int slot : freeOrder) {
+            if (take(a, slot, "in file order")) {
+                clipName[a] = scene.mAnimations[a]->mName.C_Str();
+                break;
             }
         }
-        const double ticksPerSecond = animationIn->mTicksPerSecond > 0.0 ? animationIn->mTicksPerSecond : 25.0;
-        if (!plan.extras.is_null()) {
-            plan.playSpeed = plan.extras["playSpeed"].get<uint8_t>();
-            plan.loopFrame = plan.extras["loopFrame"].get<uint8_t>();
+        if (slotOf[a] < 0)
+            notes.push_back("animation #" + std::to_string(a) + " " + quotedName(scene.mAnimations[a]->mName.C_Str()) +
+                            " is skipped: every clip slot is taken");
+    }
+
+    for (unsigned a = 0; a < count; ++a) {
+        if (slotOf[a] < 0)
+            continue;
+        const aiAnimation* animationIn = scene.mAnimations[a];
+        const std::string name = animationIn->mName.C_Str();
+        ClipPlan plan;
+        plan.animation = animationIn;
+        plan.slot = slotOf[a];
+        plan.name = clipName[a].substr(0, 255);
+        if (how[a] != "by its name" && how[a] != "by --clip")
+            notes.push_back("animation #" + std::to_string(a) + " " + quotedName(name) + " goes to clip slot " +
+                            std::to_string(plan.slot) + " " + how[a] + " (--clip #" + std::to_string(a) +
+                            "=SLOT puts it elsewhere)");
+        const auto exported = extras.clips.find(name);
+        const double ticksPerSecond = ticksPerSecondOf(*animationIn);
+        if (exported != extras.clips.end()) {
+            plan.numbered = true;
+            plan.playSpeed = exported->second.playSpeed;
+            plan.loopFrame = exported->second.loopFrame;
             const double step = secondsPerKeyFrame(plan.playSpeed);
-            for (const Json& frame : plan.extras["frames"]) {
+            for (uint16_t frame : exported->second.frames) {
                 plan.times.push_back(static_cast<double>(plan.times.size()) * step);
-                plan.frames.push_back(frame.get<uint16_t>());
+                plan.frames.push_back(frame);
             }
         } else {
             plan.times = keyTimes(*animationIn, source, ticksPerSecond);
             if (plan.times.empty())
                 plan.times.push_back(0.0);
-            if (plan.times.size() > MAX_CLIP_FRAMES) {
-                error = path + ": animation \"" + name + "\" has " + std::to_string(plan.times.size()) +
-                        " key times; a clip holds at most " + std::to_string(MAX_CLIP_FRAMES);
-                return false;
-            }
-            const size_t n = plan.times.size();
-            const double step = n > 1 ? (plan.times.back() - plan.times.front()) / static_cast<double>(n - 1) : 0.0;
-            plan.playSpeed = n > 1 ? static_cast<uint8_t>(std::clamp<long>(std::lround(4.0 / step), 1, 240))
-                                   : SINGLE_KEY_PLAY_SPEED;
+            plan.playSpeed = playSpeedOf(plan.times);
         }
-        plans.push_back(plan);
+        out.plans.push_back(plan);
     }
-    if (plans.empty()) {
-        error = path + ": no animation names a clip slot: name them clipN:Name or map them with --clip NAME=SLOT";
-        return false;
+    if (out.plans.empty()) {
+        ClipPlan rest;
+        rest.slot = 0;
+        rest.name = "Rest";
+        rest.times.push_back(0.0);
+        rest.playSpeed = SINGLE_KEY_PLAY_SPEED;
+        out.plans.push_back(rest);
+        out.slotTaken[0] = "Rest";
+        notes.push_back("the file holds no animation: clip slot 0 (stand) holds the rest pose");
+    }
+
+    // The key frames left beside the rest pose and those the extras number
+    // are shared out by the clips' own counts, and at most a clip's worth.
+    size_t reserved = 1, wanted = 0;
+    for (const ClipPlan& plan : out.plans) {
+        reserved += plan.frames.size();
+        wanted += plan.numbered ? 0 : plan.times.size();
+    }
+    const size_t room = reserved < MAX_KEYFRAMES ? MAX_KEYFRAMES - reserved : 0;
+    for (ClipPlan& plan : out.plans) {
+        if (plan.numbered)
+            continue;
+        size_t fits = std::min<size_t>(MAX_CLIP_FRAMES, wanted <= room ? plan.times.size()
+                                                                        : plan.times.size() * room / wanted);
+        fits = std::max<size_t>(fits, 1);
+        if (plan.times.size() <= fits)
+            continue;
+        notes.push_back("clip " + std::to_string(plan.slot) + ": " + std::to_string(plan.times.size()) +
+                        " key times are resampled to " + std::to_string(fits) + " evenly spaced ones to fit");
+        plan.times = evenTimes(plan.times, fits);
+        plan.playSpeed = playSpeedOf(plan.times);
     }
     // Numbered key frames (from the extras) first, so new ones take free numbers.
-    std::stable_sort(plans.begin(), plans.end(),
-                     [](const ClipPlan& a, const ClipPlan& b) { return !a.extras.is_null() && b.extras.is_null(); });
+    std::stable_sort(out.plans.begin(), out.plans.end(),
+                     [](const ClipPlan& a, const ClipPlan& b) { return a.numbered && !b.numbered; });
+    return true;
+}
 
+// Every key frame's angles (empty: unused), the rest pose at its own number.
+struct KeyFrames {
+    std::vector<std::vector<AniAngle>> keys;
+    size_t conflicts = 0;
     Rounding rounding;
-    std::vector<std::vector<AniAngle>> keys(MAX_KEYFRAMES);
-    keys[CHARACTER_REST_KEYFRAME] = roundedPose(poseAt(source, nullptr, 0.0, 0.0), "the rest pose", rounding);
+};
+
+// Samples each plan's key times into key frames: numbered ones where the
+// extras number them, else the first equal key frame or a free number;
+// fills each plan's frame list.
+// The stored angles of an exported key frame when they give the same pose
+// as the sampled ones (each turn the same, whole turns aside); else the
+// sampled ones.
+std::vector<AniAngle> storedWhereSame(const std::vector<AniAngle>& sampled, const std::vector<int>& stored)
+{
+    if (stored.size() != sampled.size())
+        return sampled;
+    constexpr double RADIANS = 3.14159265358979323846 / 180.0;
+    std::vector<AniAngle> out;
+    for (size_t g = 0; g * 3 < stored.size(); ++g) {
+        const Quaternion turn = outsideRotationOfGameAngles(static_cast<float>(stored[g * 3] * RADIANS),
+                                                            static_cast<float>(stored[g * 3 + 1] * RADIANS),
+                                                            static_cast<float>(stored[g * 3 + 2] * RADIANS));
+        const double none[3] = {0, 0, 0}, ones[3] = {1, 1, 1};
+        double degrees[3];
+        gameDegreesOfOutsideRotation(matrixOf(none, turn, ones), degrees);
+        for (size_t axis = 0; axis < 3; ++axis) {
+            const AniAngle& have = sampled[g * 3 + axis];
+            const long given = have.sign == 0 ? -static_cast<long>(have.degrees) : static_cast<long>(have.degrees);
+            if ((std::lround(degrees[axis]) - given) % 360 != 0)
+                return sampled;
+            AniAngle angle;
+            angle.sign = stored[g * 3 + axis] < 0 ? 0 : 1;
+            angle.degrees = static_cast<uint16_t>(std::abs(stored[g * 3 + axis]));
+            out.push_back(angle);
+        }
+    }
+    return out;
+}
+
+bool sampleKeyFrames(const std::string& path, const Source& source, const SkinExtras& skin,
+                     std::vector<ClipPlan>& plans, KeyFrames& out, std::string& error)
+{
+    out.keys.assign(MAX_KEYFRAMES, {});
+    const std::vector<std::array<double, 3>> rest = poseAt(source, nullptr, 0.0, 0.0);
+    if (!finitePose(rest)) {
+        error = path + ": a joint's turn in the rest pose is not a finite number";
+        return false;
+    }
+    out.keys[CHARACTER_REST_KEYFRAME] = roundedPose(rest, "the rest pose", out.rounding);
+    if (CHARACTER_REST_KEYFRAME < static_cast<int>(skin.keyFrames.size()))
+        out.keys[CHARACTER_REST_KEYFRAME] =
+            storedWhereSame(out.keys[CHARACTER_REST_KEYFRAME], skin.keyFrames[CHARACTER_REST_KEYFRAME]);
     std::vector<bool> reserved(MAX_KEYFRAMES, false);
     for (const ClipPlan& plan : plans) {
         for (uint16_t frame : plan.frames)
             reserved[frame] = true;
     }
-    size_t conflicts = 0;
     for (ClipPlan& plan : plans) {
-        const double ticksPerSecond =
-            plan.animation->mTicksPerSecond > 0.0 ? plan.animation->mTicksPerSecond : 25.0;
+        const double ticksPerSecond = plan.animation == nullptr ? 1.0 : ticksPerSecondOf(*plan.animation);
         std::vector<std::array<double, 3>> previous;
         for (size_t i = 0; i < plan.times.size(); ++i) {
             std::vector<std::array<double, 3>> pose =
                 poseAt(source, plan.animation, plan.times[i] * ticksPerSecond, SAME_TIME * ticksPerSecond);
+            const std::string where = "clip " + std::to_string(plan.slot) + " key " + std::to_string(i);
+            if (!finitePose(pose)) {
+                error = path + ": " + where + ": a joint's turn is not a finite number";
+                return false;
+            }
             if (!previous.empty())
                 keepNear(pose, previous);
             previous = pose;
-            const std::string where = "clip " + std::to_string(plan.slot) + " key " + std::to_string(i);
-            std::vector<AniAngle> angles = roundedPose(pose, where, rounding);
-            if (!plan.extras.is_null()) {
-                std::vector<AniAngle>& key = keys[plan.frames[i]];
+            std::vector<AniAngle> angles = roundedPose(pose, where, out.rounding);
+            if (plan.numbered) {
+                if (plan.frames[i] < skin.keyFrames.size())
+                    angles = storedWhereSame(angles, skin.keyFrames[plan.frames[i]]);
+                std::vector<AniAngle>& key = out.keys[plan.frames[i]];
                 if (key.empty())
                     key = angles;
                 else if (!sameAngles(key, angles))
-                    ++conflicts;
+                    ++out.conflicts;
                 continue;
             }
             int number = -1;
-            for (size_t k = 0; k < keys.size() && number < 0; ++k) {
-                if (!keys[k].empty() && sameAngles(keys[k], angles))
+            for (size_t k = 0; k < out.keys.size() && number < 0; ++k) {
+                if (!out.keys[k].empty() && sameAngles(out.keys[k], angles))
                     number = static_cast<int>(k);
             }
-            for (size_t k = 0; k < keys.size() && number < 0; ++k) {
-                if (keys[k].empty() && !reserved[k] && k != CHARACTER_REST_KEYFRAME)
+            for (size_t k = 0; k < out.keys.size() && number < 0; ++k) {
+                if (out.keys[k].empty() && !reserved[k] && k != CHARACTER_REST_KEYFRAME)
                     number = static_cast<int>(k);
             }
             if (number < 0) {
@@ -566,85 +783,162 @@ bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& 
                         " different key frames; the character holds at most that many";
                 return false;
             }
-            keys[static_cast<size_t>(number)] = angles;
+            out.keys[static_cast<size_t>(number)] = angles;
             plan.frames.push_back(static_cast<uint16_t>(number));
         }
     }
-    if (conflicts > 0)
-        notes.push_back(std::to_string(conflicts) +
-                        " key frames came out different in different clips: each keeps its first");
+    return true;
+}
 
-    // Past the file's key frames the game reads 0 degrees, so a rest pose of
-    // zeros needs no key frame 35 in the file.
+// How many key frames the file holds: up to the last one used (past them the
+// game reads 0 degrees, so a rest pose of zeros needs none), or the exported
+// file's own count when it holds every key frame used.
+uint16_t keyFrameCountOf(const KeyFrames& frames, const SkinExtras& skinExtras)
+{
     size_t needed = 0;
-    for (size_t k = 0; k < keys.size(); ++k) {
+    for (size_t k = 0; k < frames.keys.size(); ++k) {
         bool turned = false;
-        for (const AniAngle& angle : keys[k])
+        for (const AniAngle& angle : frames.keys[k])
             turned = turned || angle.degrees != 0;
-        if (!keys[k].empty() && (k != CHARACTER_REST_KEYFRAME || turned))
+        if (!frames.keys[k].empty() && (k != CHARACTER_REST_KEYFRAME || turned))
             needed = k + 1;
     }
-    animation.keyFrameCount = static_cast<uint16_t>(needed);
-    const Json skinExtras = document.is_object() && document.contains("skins") && document["skins"].is_array() &&
-                                    !document["skins"].empty() && document["skins"][0].is_object()
-                                ? document["skins"][0].value("extras", Json())
-                                : Json();
-    // The exported file's own count, when it holds every key frame used.
-    if (skinExtras.is_object() && skinExtras.contains("keyFrameCount") &&
-        skinExtras["keyFrameCount"].is_number_unsigned()) {
-        const size_t count = skinExtras["keyFrameCount"].get<size_t>();
-        if (count >= needed && count <= MAX_KEYFRAMES)
-            animation.keyFrameCount = static_cast<uint16_t>(count);
-    }
-    const AniAngle zero;
-    for (size_t g = 0; g < groupCount; ++g) {
-        for (size_t k = 0; k < animation.keyFrameCount; ++k) {
-            for (size_t axis = 0; axis < 3; ++axis)
-                animation.groups[g].angles.push_back(keys[k].empty() ? zero : keys[k][g * 3 + axis]);
-        }
-    }
+    if (skinExtras.hasKeyFrameCount && skinExtras.keyFrameCount >= needed && skinExtras.keyFrameCount <= MAX_KEYFRAMES)
+        return static_cast<uint16_t>(skinExtras.keyFrameCount);
+    return static_cast<uint16_t>(needed);
+}
 
-    // The chains: the file's own when they make the same tree, else one per
-    // leaf joint.
+// The chains: the file's own when they make the same tree, else one per leaf
+// joint.
+std::vector<uint8_t> hierarchyOf(const Source& source, const SkinExtras& skinExtras)
+{
+    const size_t groupCount = source.joints.size();
     std::vector<int> parent(groupCount);
     for (size_t g = 0; g < groupCount; ++g)
         parent[g] = source.joints[g].parent;
-    animation.hierarchy = hierarchyOfTree(parent);
-    if (skinExtras.is_object() && skinExtras.contains("hierarchy") && skinExtras["hierarchy"].is_array()) {
-        std::vector<uint8_t> bytes;
-        for (const Json& byte : skinExtras["hierarchy"]) {
-            if (byte.is_number_unsigned() && byte.get<unsigned>() <= 255)
-                bytes.push_back(byte.get<uint8_t>());
-        }
-        std::vector<int> theirParent;
-        std::vector<bool> posed;
-        int fault = -1;
-        if (bytes.size() == skinExtras["hierarchy"].size() &&
-            hierarchyTree(bytes, groupCount, theirParent, posed, fault) && theirParent == parent &&
-            std::find(posed.begin(), posed.end(), false) == posed.end())
-            animation.hierarchy = bytes;
-    }
+    const std::vector<uint8_t> ours = hierarchyOfTree(parent);
+    if (!skinExtras.hasHierarchy)
+        return ours;
+    const std::vector<uint8_t>& bytes = skinExtras.hierarchy;
+    std::vector<int> theirParent;
+    std::vector<bool> posed;
+    int fault = -1;
+    if (hierarchyTree(bytes, groupCount, theirParent, posed, fault) && theirParent == parent &&
+        std::find(posed.begin(), posed.end(), false) == posed.end())
+        return bytes;
+    return ours;
+}
 
+// The plans as the animation's clips, by slot.
+std::vector<AniClip> clipsOf(const std::vector<ClipPlan>& plans)
+{
     int highest = -1;
     for (const ClipPlan& plan : plans)
         highest = std::max(highest, plan.slot);
-    animation.clips.resize(static_cast<size_t>(highest + 1));
+    std::vector<AniClip> clips(static_cast<size_t>(highest + 1));
     for (const ClipPlan& plan : plans) {
-        AniClip& clip = animation.clips[static_cast<size_t>(plan.slot)];
+        AniClip& clip = clips[static_cast<size_t>(plan.slot)];
         clip.name = plan.name;
         clip.playSpeed = plan.playSpeed;
         clip.loopFrame = plan.loopFrame;
         clip.frames = plan.frames;
     }
+    return clips;
+}
+
+// The import itself, in the reading child.
+bool importCharacterHere(const std::string& path, const ClipSlots& slots, const Placement& placement,
+                         TmfModel& model, AniFile& animation,
+                         std::vector<std::string>& notes, std::string& error)
+{
+    model = TmfModel();
+    animation = AniFile();
+    Assimp::Importer importer;
+    SkinnedSource skinned;
+    if (!readSource(path, placement, importer, skinned, error))
+        return false;
+    const Source& source = skinned.source;
+    const GltfExtras extras = gltfExtrasOf(path);
+    const size_t groupCount = source.joints.size();
+
+    const VertexOwners owners = ownersOf(skinned.weights, skinned.vertices.size());
+    if (owners.split > 0)
+        notes.push_back(std::to_string(owners.split) +
+                        " vertices had their weight split between joints: each went to its strongest");
+    JoinedModel joined;
+    if (!joinVertices(path, skinned, owners, groupCount, joined, error))
+        return false;
+    model.vertices = joined.vertices;
+    model.indices.assign(joined.indices.begin(), joined.indices.end());
+    animation.groups = groupsOf(source, joined.owner);
+
+    ClipPlans clipPlans;
+    if (!planClips(path, *source.scene, source, extras, slots, clipPlans, notes, error))
+        return false;
+    KeyFrames frames;
+    if (!sampleKeyFrames(path, source, extras.skin, clipPlans.plans, frames, error))
+        return false;
+    if (frames.conflicts > 0)
+        notes.push_back(std::to_string(frames.conflicts) +
+                        " key frames came out different in different clips: each keeps its first");
+
+    animation.keyFrameCount = keyFrameCountOf(frames, extras.skin);
+    // A key frame no clip plays has no pose to sample: an exported file's
+    // own angles, else zeros.
+    for (size_t k = 0; k < animation.keyFrameCount; ++k) {
+        if (frames.keys[k].empty() && k < extras.skin.keyFrames.size() &&
+            extras.skin.keyFrames[k].size() == groupCount * 3) {
+            for (int degrees : extras.skin.keyFrames[k]) {
+                AniAngle angle;
+                angle.sign = degrees < 0 ? 0 : 1;
+                angle.degrees = static_cast<uint16_t>(std::abs(degrees));
+                frames.keys[k].push_back(angle);
+            }
+        }
+    }
+    const AniAngle zero;
+    for (size_t g = 0; g < groupCount; ++g) {
+        for (size_t k = 0; k < animation.keyFrameCount; ++k) {
+            for (size_t axis = 0; axis < 3; ++axis)
+                animation.groups[g].angles.push_back(frames.keys[k].empty() ? zero : frames.keys[k][g * 3 + axis]);
+        }
+    }
+    animation.hierarchy = hierarchyOf(source, extras.skin);
+    animation.clips = clipsOf(clipPlans.plans);
+
     for (int slot : {0, 2}) {
-        if (slotTaken.count(slot) == 0)
+        if (clipPlans.slotTaken.count(slot) == 0)
             notes.push_back("no animation for clip slot " + std::to_string(slot) + " (" +
                             (slot == 0 ? "stand" : "walk") + "), which the game plays");
     }
     char largest[64];
-    std::snprintf(largest, sizeof largest, "%.4f", rounding.largest);
+    std::snprintf(largest, sizeof largest, "%.4f", frames.rounding.largest);
     notes.push_back(std::string("largest rounding to whole degrees: ") + largest + " degrees" +
-                    (rounding.where.empty() ? "" : " (" + rounding.where + ")"));
+                    (frames.rounding.where.empty() ? "" : " (" + frames.rounding.where + ")"));
+
+    // The scale: positions and pivots alike, so the turns stay the same.
+    float low = INFINITY, high = -INFINITY;
+    for (const ModelVertex& v : model.vertices) {
+        low = std::min(low, v.position[1]);
+        high = std::max(high, v.position[1]);
+    }
+    const double scale = scaleOf(placement, static_cast<double>(high) - low);
+    if (scale == 0.0) {
+        error = path + ": the model has no height to scale to --height";
+        return false;
+    }
+    if (scale != 1.0) {
+        for (ModelVertex& v : model.vertices) {
+            for (float& value : v.position)
+                value = static_cast<float>(value * scale);
+        }
+        for (AniGroup& group : animation.groups) {
+            for (float& value : group.pivot)
+                value = static_cast<float>(value * scale);
+        }
+    }
+    notes.insert(notes.begin(), placementSummary(placement, skinned.up, skinned.forward, skinned.fileUp,
+                                                 skinned.fileUnit, scale));
 
     // Both as the game will read them.
     const std::vector<uint8_t> tmfBytes = writeTmf(model);
@@ -657,6 +951,85 @@ bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& 
             error = path + ": the animation breaks the format's limits";
         return false;
     }
+    return true;
+}
+
+// The child's record: the .tmf and the .ani as written, then the notes, each
+// a u32 length and its bytes.
+void writeBlock(ByteWriter& out, const void* data, size_t size)
+{
+    out.writeU32(static_cast<uint32_t>(size));
+    out.writeBytes(data, size);
+}
+
+bool readBlock(ByteReader& in, std::vector<uint8_t>& block)
+{
+    uint32_t size = 0;
+    if (!in.readU32(size) || !in.has(size))
+        return false;
+    block.resize(size);
+    return in.readBytes(block.data(), size);
+}
+
+} // namespace
+
+bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& model, AniFile& animation,
+                     std::vector<std::string>& notes, std::string& error)
+{
+    return importCharacter(path, slots, Placement(), model, animation, notes, error);
+}
+
+bool importCharacter(const std::string& path, const ClipSlots& slots, const Placement& placement, TmfModel& model,
+                     AniFile& animation, std::vector<std::string>& notes, std::string& error)
+{
+    model = TmfModel();
+    animation = AniFile();
+    std::error_code status;
+    if (!fs::is_regular_file(path, status)) {
+        error = path + ": no such file";
+        return false;
+    }
+    const IsolatedWork work = [&](std::vector<uint8_t>& record, std::string& fault) {
+        TmfModel modelHere;
+        AniFile animationHere;
+        std::vector<std::string> notesHere;
+        if (!importCharacterHere(path, slots, placement, modelHere, animationHere, notesHere, fault))
+            return false;
+        ByteWriter out;
+        const std::vector<uint8_t> tmf = writeTmf(modelHere);
+        const std::vector<uint8_t> ani = writeAni(animationHere);
+        writeBlock(out, tmf.data(), tmf.size());
+        writeBlock(out, ani.data(), ani.size());
+        out.writeU32(static_cast<uint32_t>(notesHere.size()));
+        for (const std::string& note : notesHere)
+            writeBlock(out, note.data(), note.size());
+        record = out.bytes();
+        return true;
+    };
+    std::vector<uint8_t> record;
+    if (!runIsolated(path, readLimits(), work, record, error))
+        return false;
+    // The parent trusts nothing of it: both files go through the game's
+    // own readers again.
+    ByteReader in(record.data(), record.size());
+    std::vector<uint8_t> tmf, ani, note;
+    uint32_t noteCount = 0;
+    if (!readBlock(in, tmf) || !readBlock(in, ani) || !in.readU32(noteCount) || noteCount > in.remaining() / 4) {
+        error = path + ": the reader handed back a broken character";
+        return false;
+    }
+    std::vector<std::string> notesBack;
+    for (uint32_t n = 0; n < noteCount; ++n) {
+        if (!readBlock(in, note)) {
+            error = path + ": the reader handed back a broken character";
+            return false;
+        }
+        notesBack.emplace_back(note.begin(), note.end());
+    }
+    if (!readTmf(tmf.data(), tmf.size(), path.c_str(), model, error) ||
+        !readAni(ani.data(), ani.size(), path.c_str(), animation, error))
+        return false;
+    notes.insert(notes.end(), notesBack.begin(), notesBack.end());
     return true;
 }
 
@@ -698,16 +1071,22 @@ int runImportCharacter(const Arguments& arguments)
 {
     if (wantsHelp(arguments)) {
         std::fputs(HELP, stdout);
+        std::fputs(PLACEMENT_HELP, stdout);
         return 0;
     }
     std::vector<std::string> files;
     ClipSlots slots;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] != "--clip") {
-            files.push_back(arguments[i]);
+    Placement placement;
+    Arguments rest;
+    std::string error;
+    if (!takePlacement(arguments, placement, rest, error))
+        return fail(error);
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != "--clip") {
+            files.push_back(rest[i]);
             continue;
         }
-        const std::string mapping = i + 1 < arguments.size() ? arguments[++i] : std::string();
+        const std::string mapping = i + 1 < rest.size() ? rest[++i] : std::string();
         const size_t equals = mapping.rfind('=');
         const int slot = equals == std::string::npos ? -1 : clipSlotOfWord(mapping.substr(equals + 1));
         if (equals == std::string::npos || equals == 0 || slot < 0)
@@ -727,8 +1106,7 @@ int runImportCharacter(const Arguments& arguments)
     TmfModel model;
     AniFile animation;
     std::vector<std::string> notes;
-    std::string error;
-    if (!importCharacter(in, slots, model, animation, notes, error))
+    if (!importCharacter(in, slots, placement, model, animation, notes, error))
         return fail(error);
     for (const std::string& note : notes)
         std::printf("note: %s\n", note.c_str());

@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "outside_scene.h"
+#include "scene_textures.h"
 #include "tool_files.h"
 #include "toolkit.h"
 #include "vertex_join.h"
@@ -17,6 +18,8 @@ namespace {
 
 const char* const HELP =
     "usage: zephyro-tool import-level IN OUT.lmf [--texture MATERIAL=N ...]\n"
+    "                                 [--up AXIS] [--forward AXIS]\n"
+    "                                 [--scale FACTOR | --height UNITS]\n"
     "\n"
     "Converts a scene from any format Assimp reads into a level. Each material\n"
     "becomes a layer drawn with the level texture LevNN.png (N from 1 to 10;\n"
@@ -25,9 +28,18 @@ const char* const HELP =
     "(Lev03.png: 3), else its place among the materials in order (the first:\n"
     "1). Triangles are cut at the 50-unit cell lines so each lies inside its\n"
     "cell; the grid starts at the scene's bounds rounded down to whole cells.\n"
-    "Axes as import-model: up stays up, the glTF front (+Z) is the game's -Z.\n";
+    "Axes as import-model: up stays up, the glTF front (+Z) is the game's -Z.\n"
+    "Each layer's texture, the first of its materials' base-colour textures\n"
+    "(any format the image library reads, or embedded), becomes LevNN.png\n"
+    "beside OUT.lmf, resized to a power of two each side when needed; the\n"
+    "summary names each material, its layer and its texture.\n"
+    "The file is read in a child process of at most 2048 MB for at most 60 s\n"
+    "(ZEPHYRO_TOOL_MEMORY_MB, ZEPHYRO_TOOL_SECONDS change them).\n"
+    "\n";
 
 constexpr double CELL = 50.0;
+// The level textures the game loads: Lev01.png to Lev06.png.
+constexpr int LEVEL_TEXTURES_LOADED = 6;
 
 // 1 to 10 when `file` is named LevNN.png (any case, any folder), else 0.
 int levelTextureNumber(const std::string& file)
@@ -149,9 +161,25 @@ void addPiece(const std::vector<ModelVertex>& piece, CellMesh& mesh)
 
 bool importLevel(const std::string& path, const TextureMap& textures, LmfLevel& level, std::string& error)
 {
+    std::string summary;
+    return importLevel(path, textures, Placement(), level, summary, error);
+}
+
+bool importLevel(const std::string& path, const TextureMap& textures, const Placement& placement, LmfLevel& level,
+                 std::string& summary, std::string& error)
+{
+    std::vector<std::vector<SceneMaterial>> layerMaterials;
+    return importLevel(path, textures, placement, level, summary, layerMaterials, error);
+}
+
+bool importLevel(const std::string& path, const TextureMap& textures, const Placement& placement, LmfLevel& level,
+                 std::string& summary, std::vector<std::vector<SceneMaterial>>& layerMaterials, std::string& error)
+{
     OutsideScene scene;
-    if (!readOutsideScene(path, scene, error))
+    double scale = 1.0;
+    if (!readOutsideScene(path, placement, scene, scale, error))
         return false;
+    summary = placementSummary(placement, scene.up, scene.forward, scene.fileUp, scene.fileUnit, scale);
 
     // Material to texture number, then texture number to layer.
     std::vector<bool> used(scene.materials.size(), false);
@@ -181,6 +209,11 @@ bool importLevel(const std::string& path, const TextureMap& textures, LmfLevel& 
             level.layerTexture[level.layerCount++] = static_cast<uint8_t>(number - 1);
         layerOfMaterial[m] = layer;
     }
+    layerMaterials.assign(static_cast<size_t>(level.layerCount), {});
+    for (size_t m = 0; m < scene.materials.size(); ++m) {
+        if (layerOfMaterial[m] >= 0)
+            layerMaterials[static_cast<size_t>(layerOfMaterial[m])].push_back(scene.materials[m]);
+    }
 
     double low[3] = {INFINITY, INFINITY, INFINITY};
     double high[3] = {-INFINITY, -INFINITY, -INFINITY};
@@ -200,12 +233,23 @@ bool importLevel(const std::string& path, const TextureMap& textures, LmfLevel& 
     for (int axis : {0, 2}) {
         grid.origin[axis] = static_cast<float>(std::floor(low[axis] / CELL) * CELL);
         const double cells = std::max(1.0, std::ceil((high[axis] - grid.origin[axis]) / CELL));
-        if (cells > 65535.0) {
-            error = path + ": the scene spans " + std::to_string(static_cast<long long>(cells)) +
-                    " cells along " + (axis == 0 ? "x" : "z") + "; a level holds at most 65535";
+        if (!(cells <= 65535.0)) {
+            char count[64];
+            std::snprintf(count, sizeof count, "%.0f", cells);
+            error = path + ": the scene spans " + count + " cells along " + (axis == 0 ? "x" : "z") +
+                    "; a level holds at most 65535 (--scale makes it smaller)";
             return false;
         }
         grid.cells[axis] = static_cast<int>(cells);
+    }
+    // The format would take 65535 by 65535, but every cell costs a record
+    // per layer in memory and in the file: past this it is a scale fault.
+    constexpr long MAX_CELLS = 1L << 20;
+    if (static_cast<long>(grid.cells[0]) * grid.cells[2] > MAX_CELLS) {
+        error = path + ": the scene spans " + std::to_string(grid.cells[0]) + " by " + std::to_string(grid.cells[2]) +
+                " cells; the toolkit makes levels of at most " + std::to_string(MAX_CELLS) +
+                " cells (--scale makes it smaller)";
+        return false;
     }
     level.cellsX = static_cast<uint16_t>(grid.cells[0]);
     level.cellsZ = static_cast<uint16_t>(grid.cells[2]);
@@ -277,16 +321,22 @@ int runImportLevel(const Arguments& arguments)
 {
     if (wantsHelp(arguments)) {
         std::fputs(HELP, stdout);
+        std::fputs(PLACEMENT_HELP, stdout);
         return 0;
     }
     std::vector<std::string> files;
     TextureMap textures;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] != "--texture") {
-            files.push_back(arguments[i]);
+    Placement placement;
+    Arguments rest;
+    std::string error;
+    if (!takePlacement(arguments, placement, rest, error))
+        return fail(error);
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != "--texture") {
+            files.push_back(rest[i]);
             continue;
         }
-        const std::string mapping = i + 1 < arguments.size() ? arguments[++i] : "";
+        const std::string mapping = i + 1 < rest.size() ? rest[++i] : "";
         const size_t equals = mapping.rfind('=');
         const std::string number = equals == std::string::npos ? "" : mapping.substr(equals + 1);
         const int value = number.size() >= 1 && number.size() <= 2 && std::isdigit(number[0]) &&
@@ -304,14 +354,49 @@ int runImportLevel(const Arguments& arguments)
     if (extensionOf(out) != ".lmf")
         return fail(out + ": the output must be a .lmf file");
     LmfLevel level;
-    std::string error;
-    if (!importLevel(in, textures, level, error))
+    std::string summary;
+    std::vector<std::vector<SceneMaterial>> layerMaterials;
+    if (!importLevel(in, textures, placement, level, summary, layerMaterials, error))
         return fail(error);
+    std::printf("%s\n", summary.c_str());
+    // Each layer's texture as LevNN.png beside the level: the first of its
+    // materials' that has one.
+    std::vector<std::string> written;
+    for (size_t layer = 0; layer < layerMaterials.size(); ++layer) {
+        const int number = level.layerTexture[layer] + 1;
+        const std::string name = std::string(number < 10 ? "Lev0" : "Lev") + std::to_string(number);
+        const std::string png = (fs::path(out).parent_path() / (name + ".png")).string();
+        bool done = false;
+        for (const SceneMaterial& material : layerMaterials[layer]) {
+            std::string line;
+            if (done && !material.textureFile.empty()) {
+                line = "warning: material \"" + material.name + "\" (layer " + name + "): texture " +
+                       material.textureFile + " is left out; a layer shows one texture";
+            } else {
+                if (!writeMaterialTexture(material, png, line, error))
+                    return fail(error);
+                if (material.texture.width > 0) {
+                    done = true;
+                    written.push_back(png);
+                }
+                line += " (layer " + name + ")";
+            }
+            std::printf("%s\n", line.c_str());
+        }
+        if (number > LEVEL_TEXTURES_LOADED)
+            std::printf("warning: layer %s: the game loads Lev01.png to Lev%02d.png only, so it draws this layer "
+                        "untextured (map its materials with --texture NAME=N)\n",
+                        name.c_str(), LEVEL_TEXTURES_LOADED);
+    }
     const std::vector<uint8_t> bytes = writeLmf(level);
     if (bytes.empty())
         return fail(out + ": the level breaks the format's limits");
-    if (!writeFileReplacing(out, bytes, error))
+    if (!writeFileReplacing(out, bytes, error)) {
+        std::error_code ignored;
+        for (const std::string& png : written)
+            fs::remove(png, ignored);
         return fail(error);
+    }
     size_t triangles = 0;
     for (const LmfMesh& mesh : level.meshes)
         triangles += mesh.indices.size() / 3;

@@ -14,6 +14,7 @@
 #include "assets/tmf.h"
 #include "commands.h"
 #include "data_format.h"
+#include "info_outside.h"
 #include "modding/mod_paths.h"
 #include "tool_files.h"
 
@@ -29,8 +30,12 @@ const char* const HELP =
     "layers with their textures and triangles, and empty cells; an .ani's\n"
     "groups, key frames and clips; an .mdf's entries; a PNG's size and\n"
     "channels; a sound's rate, channels and length (.wav, .ogg); a mod.ini's\n"
-    "fields. A file of none of these formats (one of only zero bytes among\n"
-    "them) is said to be none, with status 1.\n";
+    "fields. Of a file of an outside format (glTF, OBJ, FBX, ... as Assimp\n"
+    "reads them, in a child process as the imports do): meshes, triangles,\n"
+    "bounds, up axis and unit, materials with their textures, animations with\n"
+    "their key times, joints, and what each import would make of it. A file of\n"
+    "none of these formats (one of only zero bytes among them) is said to be\n"
+    "none, with status 1.\n";
 
 void printModel(const std::string& path, const std::vector<uint8_t>& bytes)
 {
@@ -208,7 +213,7 @@ int runInfo(const Arguments& arguments)
         printSound(path, bytes, format);
         break;
     case DataFormat::Unknown:
-        return fail(error);
+        return printOutsideFile(path, error);
     }
     return 0;
 }

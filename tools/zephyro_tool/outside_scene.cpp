@@ -15,6 +15,13 @@
 #include <system_error>
 
 #include "assets/byte_reader.h"
+#include "assets/file_bytes.h"
+#include "character_json.h"
+#include "isolated_read.h"
+#include "placement.h"
+#include "scene_checks.h"
+#include "scene_conversion.h"
+#include "scene_textures.h"
 #include "tool_files.h"
 
 namespace fs = std::filesystem;
@@ -54,7 +61,10 @@ bool isExactIdentity(const aiMatrix4x4& m)
     return true;
 }
 
-void addMesh(const aiMesh& mesh, const aiMatrix4x4& transform, OutsideScene& scene)
+bool finite(const aiVector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool addMesh(const aiMesh& mesh, unsigned index, const aiMatrix4x4& transform, OutsideScene& scene,
+             std::string& fault)
 {
     const bool moved = !isExactIdentity(transform);
     aiMatrix3x3 normalMatrix(transform);
@@ -69,11 +79,17 @@ void addMesh(const aiMesh& mesh, const aiMatrix4x4& transform, OutsideScene& sce
             position = transform * position;
             normal = (normalMatrix * normal).NormalizeSafe();
         }
+        const aiVector3D texCoord = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][i] : aiVector3D();
+        if (!finite(position) || !std::isfinite(texCoord.x) || !std::isfinite(texCoord.y)) {
+            fault = "mesh " + std::to_string(index) + " vertex " + std::to_string(i) + ": its " +
+                    (finite(position) ? "texture coordinate" : "position") + " is not a finite number";
+            return false;
+        }
         ModelVertex v;
         v.position[0] = position.x, v.position[1] = position.y, v.position[2] = position.z;
         v.normal[0] = normal.x, v.normal[1] = normal.y, v.normal[2] = normal.z;
-        v.texCoord[0] = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][i].x : 0.0f;
-        v.texCoord[1] = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][i].y : 0.0f;
+        v.texCoord[0] = texCoord.x;
+        v.texCoord[1] = texCoord.y;
         vertices[i] = vertexFromOutside(v);
     }
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
@@ -91,20 +107,191 @@ void addMesh(const aiMesh& mesh, const aiMatrix4x4& transform, OutsideScene& sce
         triangle.material = mesh.mMaterialIndex;
         scene.triangles.push_back(triangle);
     }
+    return true;
 }
 
-void addNode(const aiScene& source, const aiNode& node, const aiMatrix4x4& parent, OutsideScene& scene)
+// checkOutsideScene has made sure of every pointer and index followed here.
+bool addNode(const aiScene& source, const aiNode& node, const aiMatrix4x4& parent, OutsideScene& scene,
+             std::string& fault)
 {
     const aiMatrix4x4 transform = isExactIdentity(node.mTransformation) ? parent : parent * node.mTransformation;
-    for (unsigned i = 0; i < node.mNumMeshes; ++i)
-        addMesh(*source.mMeshes[node.mMeshes[i]], transform, scene);
-    for (unsigned i = 0; i < node.mNumChildren; ++i)
-        addNode(source, *node.mChildren[i], transform, scene);
+    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
+        if (!addMesh(*source.mMeshes[node.mMeshes[i]], node.mMeshes[i], transform, scene, fault))
+            return false;
+    }
+    for (unsigned i = 0; i < node.mNumChildren; ++i) {
+        if (!addNode(source, *node.mChildren[i], transform, scene, fault))
+            return false;
+    }
+    return true;
+}
+
+// The record the reading child hands back: "ZOS1", the materials (name and
+// texture file, each a u32 length and its bytes), the triangles (three
+// 32-byte vertices and a u32 material each).
+constexpr uint32_t SCENE_RECORD_MAGIC = 0x31534F5A;
+
+void writeText(ByteWriter& out, const std::string& text)
+{
+    out.writeU32(static_cast<uint32_t>(text.size()));
+    out.writeBytes(text.data(), text.size());
+}
+
+bool readText(ByteReader& in, std::string& text)
+{
+    uint32_t size = 0;
+    if (!in.readU32(size) || !in.has(size))
+        return false;
+    text.resize(size);
+    return in.readBytes(text.data(), size);
 }
 
 } // namespace
 
+bool convertOutsideScene(aiScene& source, const std::string& path, OutsideScene& scene, std::string& error)
+{
+    scene = OutsideScene();
+    if (!checkOutsideScene(source, path, error))
+        return false;
+    for (unsigned i = 0; i < source.mNumMaterials; ++i) {
+        SceneMaterial material;
+        aiString text;
+        if (source.mMaterials[i]->Get(AI_MATKEY_NAME, text) == AI_SUCCESS)
+            material.name = text.C_Str();
+        if (source.mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &text) == AI_SUCCESS)
+            material.textureFile = text.C_Str();
+        else if (source.mMaterials[i]->GetTexture(aiTextureType_BASE_COLOR, 0, &text) == AI_SUCCESS)
+            material.textureFile = text.C_Str();
+        scene.materials.push_back(material);
+    }
+    // A mesh of a file without materials names material 0.
+    if (scene.materials.empty())
+        scene.materials.push_back(SceneMaterial());
+    std::string fault;
+    if (!addNode(source, *source.mRootNode, aiMatrix4x4(), scene, fault)) {
+        error = path + ": " + fault;
+        return false;
+    }
+    if (source.mNumMaterials == 0) {
+        for (SceneTriangle& triangle : scene.triangles)
+            triangle.material = 0;
+    }
+    if (scene.triangles.empty()) {
+        error = path + ": holds no triangle";
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> encodeOutsideScene(const OutsideScene& scene)
+{
+    ByteWriter out;
+    out.writeU32(SCENE_RECORD_MAGIC);
+    writeText(out, scene.up);
+    writeText(out, scene.forward);
+    writeText(out, scene.fileUp);
+    uint64_t unit = 0;
+    std::memcpy(&unit, &scene.fileUnit, sizeof unit);
+    out.writeU32(static_cast<uint32_t>(unit));
+    out.writeU32(static_cast<uint32_t>(unit >> 32));
+    out.writeU32(static_cast<uint32_t>(scene.materials.size()));
+    for (const SceneMaterial& material : scene.materials) {
+        writeText(out, material.name);
+        writeText(out, material.textureFile);
+        writeText(out, material.textureFault);
+        out.writeU32(static_cast<uint32_t>(material.texture.width));
+        out.writeU32(static_cast<uint32_t>(material.texture.height));
+        out.writeBytes(material.texture.pixels.data(), material.texture.pixels.size());
+    }
+    out.writeU32(static_cast<uint32_t>(scene.triangles.size()));
+    for (const SceneTriangle& triangle : scene.triangles) {
+        out.writeBytes(triangle.corners, sizeof triangle.corners);
+        out.writeU32(triangle.material);
+    }
+    return out.bytes();
+}
+
+bool decodeOutsideScene(const uint8_t* data, size_t size, const std::string& path, OutsideScene& scene,
+                        std::string& error)
+{
+    scene = OutsideScene();
+    ByteReader in(data, size);
+    uint32_t magic = 0, materials = 0, triangles = 0;
+    const std::string broken = path + ": the reader handed back a broken scene";
+    // Each material takes at least 20 bytes, each triangle 100: a count the
+    // bytes cannot hold is refused before anything is reserved for it.
+    uint32_t unitLow = 0, unitHigh = 0;
+    if (!in.readU32(magic) || magic != SCENE_RECORD_MAGIC || !readText(in, scene.up) || !readText(in, scene.forward) ||
+        !readText(in, scene.fileUp) || scene.up.size() > 2 || scene.forward.size() > 2 || scene.fileUp.size() > 2 ||
+        !in.readU32(unitLow) || !in.readU32(unitHigh) || !in.readU32(materials) || materials == 0 ||
+        materials > in.remaining() / 20) {
+        error = broken;
+        return false;
+    }
+    const uint64_t unit = static_cast<uint64_t>(unitHigh) << 32 | unitLow;
+    std::memcpy(&scene.fileUnit, &unit, sizeof unit);
+    if (!std::isfinite(scene.fileUnit) || scene.fileUnit < 0.0) {
+        error = broken;
+        return false;
+    }
+    scene.materials.resize(materials);
+    for (SceneMaterial& material : scene.materials) {
+        uint32_t width = 0, height = 0;
+        if (!readText(in, material.name) || !readText(in, material.textureFile) ||
+            !readText(in, material.textureFault) || !in.readU32(width) || !in.readU32(height) ||
+            width > static_cast<uint32_t>(TEXTURE_SIDE_MAX) || height > static_cast<uint32_t>(TEXTURE_SIDE_MAX) ||
+            (width == 0) != (height == 0) || !in.has(size_t{4} * width * height)) {
+            error = broken;
+            return false;
+        }
+        material.texture.width = static_cast<int32_t>(width);
+        material.texture.height = static_cast<int32_t>(height);
+        material.texture.pixels.resize(size_t{4} * width * height);
+        in.readBytes(material.texture.pixels.data(), material.texture.pixels.size());
+    }
+    constexpr size_t TRIANGLE_BYTES = sizeof(SceneTriangle::corners) + 4;
+    if (!in.readU32(triangles) || triangles > in.remaining() / TRIANGLE_BYTES) {
+        error = broken;
+        return false;
+    }
+    scene.triangles.resize(triangles);
+    for (SceneTriangle& triangle : scene.triangles) {
+        in.readBytes(triangle.corners, sizeof triangle.corners);
+        in.readU32(triangle.material);
+        if (triangle.material >= materials) {
+            error = broken;
+            return false;
+        }
+        for (const ModelVertex& corner : triangle.corners) {
+            const float values[5] = {corner.position[0], corner.position[1], corner.position[2], corner.texCoord[0],
+                                     corner.texCoord[1]};
+            for (float value : values) {
+                if (!std::isfinite(value)) {
+                    error = path + ": a position or texture coordinate is not a finite number";
+                    return false;
+                }
+            }
+        }
+    }
+    if (in.remaining() != 0) {
+        error = broken;
+        return false;
+    }
+    if (scene.triangles.empty()) {
+        error = path + ": holds no triangle";
+        return false;
+    }
+    return true;
+}
+
 bool readOutsideScene(const std::string& path, OutsideScene& scene, std::string& error)
+{
+    double scale = 1.0;
+    return readOutsideScene(path, Placement(), scene, scale, error);
+}
+
+bool readOutsideScene(const std::string& path, const Placement& placement, OutsideScene& scene, double& scale,
+                      std::string& error)
 {
     scene = OutsideScene();
     std::error_code status;
@@ -112,31 +299,68 @@ bool readOutsideScene(const std::string& path, OutsideScene& scene, std::string&
         error = path + ": no such file";
         return false;
     }
-    Assimp::Importer importer;
-    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    // No joining of vertices here: Assimp's joins within an epsilon, which
-    // would move values; the callers join exactly equal vertices.
-    const aiScene* source = importer.ReadFile(
-        path, aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_GenSmoothNormals);
-    if (source == nullptr || source->mRootNode == nullptr) {
-        error = path + ": cannot be read: " + importer.GetErrorString();
+    const IsolatedWork work = [&path, &placement](std::vector<uint8_t>& record, std::string& fault) {
+        const std::string trap = gltfReaderTrap(path);
+        if (!trap.empty()) {
+            fault = path + ": " + trap;
+            return false;
+        }
+        Assimp::Importer importer;
+        importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+        // No joining of vertices here: Assimp's joins within an epsilon,
+        // which would move values; the callers join exactly equal vertices.
+        const aiScene* source = importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_Triangulate |
+                                                            aiProcess_SortByPType | aiProcess_GenSmoothNormals);
+        if (source == nullptr || source->mRootNode == nullptr) {
+            fault = path + ": cannot be read: " + importer.GetErrorString();
+            return false;
+        }
+        aiScene& read = *const_cast<aiScene*>(source);
+        std::string up, forward;
+        const std::string fileUp = fileUpAxis(read);
+        chooseAxes(placement, fileUp, up, forward);
+        double rotation[9];
+        if (axesRotation(up, forward, rotation))
+            turnSceneRoot(read, rotation);
+        OutsideScene converted;
+        if (!convertOutsideScene(read, path, converted, fault))
+            return false;
+        converted.up = up;
+        converted.forward = forward;
+        converted.fileUp = fileUp;
+        converted.fileUnit = fileUnitInMetres(read);
+        loadSceneTextures(read, path, converted);
+        record = encodeOutsideScene(converted);
+        return true;
+    };
+    std::vector<uint8_t> record;
+    if (!runIsolated(path, readLimits(), work, record, error) ||
+        !decodeOutsideScene(record.data(), record.size(), path, scene, error))
+        return false;
+    float low = INFINITY, high = -INFINITY;
+    for (const SceneTriangle& triangle : scene.triangles) {
+        for (const ModelVertex& corner : triangle.corners) {
+            low = std::min(low, corner.position[1]);
+            high = std::max(high, corner.position[1]);
+        }
+    }
+    scale = scaleOf(placement, static_cast<double>(high) - low);
+    if (scale == 0.0) {
+        error = path + ": the model has no height to scale to --height";
         return false;
     }
-    for (unsigned i = 0; i < source->mNumMaterials; ++i) {
-        SceneMaterial material;
-        aiString text;
-        if (source->mMaterials[i]->Get(AI_MATKEY_NAME, text) == AI_SUCCESS)
-            material.name = text.C_Str();
-        if (source->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &text) == AI_SUCCESS)
-            material.textureFile = text.C_Str();
-        else if (source->mMaterials[i]->GetTexture(aiTextureType_BASE_COLOR, 0, &text) == AI_SUCCESS)
-            material.textureFile = text.C_Str();
-        scene.materials.push_back(material);
-    }
-    addNode(*source, *source->mRootNode, aiMatrix4x4(), scene);
-    if (scene.triangles.empty()) {
-        error = path + ": holds no triangle";
-        return false;
+    if (scale != 1.0) {
+        for (SceneTriangle& triangle : scene.triangles) {
+            for (ModelVertex& corner : triangle.corners) {
+                for (float& value : corner.position) {
+                    value = static_cast<float>(value * scale);
+                    if (!std::isfinite(value)) {
+                        error = path + ": scaled by " + std::to_string(scale) + ", a position is not a finite number";
+                        return false;
+                    }
+                }
+            }
+        }
     }
     return true;
 }
@@ -313,6 +537,8 @@ bool writeGltf(const std::vector<ExportMesh>& meshes, const fs::path& target, bo
     std::vector<uint8_t> buffer;
     std::string accessors, views, nodes, meshList, materials, textures, images, sceneNodes;
     int accessorCount = 0;
+    int viewCount = 0;
+    // bufferTarget 0: an image's bytes, which name no target.
     const auto addView = [&](const void* data, size_t size, int bufferTarget) {
         while (buffer.size() % 4 != 0)
             buffer.push_back(0);
@@ -321,12 +547,13 @@ bool writeGltf(const std::vector<ExportMesh>& meshes, const fs::path& target, bo
         if (!views.empty())
             views += ",";
         views += "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) + ",\"byteLength\":" + std::to_string(size) +
-                 ",\"target\":" + std::to_string(bufferTarget) + "}";
+                 (bufferTarget == 0 ? "" : ",\"target\":" + std::to_string(bufferTarget)) + "}";
+        return viewCount++;
     };
     const auto addAccessor = [&](int componentType, size_t count, const char* type, const std::string& bounds) {
         if (!accessors.empty())
             accessors += ",";
-        accessors += "{\"bufferView\":" + std::to_string(accessorCount) + ",\"componentType\":" +
+        accessors += "{\"bufferView\":" + std::to_string(viewCount - 1) + ",\"componentType\":" +
                      std::to_string(componentType) + ",\"count\":" + std::to_string(count) + ",\"type\":\"" + type +
                      "\"" + bounds + "}";
         return accessorCount++;
@@ -340,7 +567,10 @@ bool writeGltf(const std::vector<ExportMesh>& meshes, const fs::path& target, bo
             const ModelVertex v = vertexToOutside(mesh.vertices[i]);
             for (int k = 0; k < 3; ++k) {
                 positions.push_back(v.position[k]);
-                normals.push_back(v.normal[k]);
+                // glTF wants unit normals: a zero one (a source without
+                // one) is written as up.
+                const bool zero = v.normal[0] == 0.0f && v.normal[1] == 0.0f && v.normal[2] == 0.0f;
+                normals.push_back(zero ? (k == 1 ? 1.0f : 0.0f) : v.normal[k]);
                 low[k] = i == 0 ? v.position[k] : std::min(low[k], v.position[k]);
                 high[k] = i == 0 ? v.position[k] : std::max(high[k], v.position[k]);
             }
@@ -366,7 +596,18 @@ bool writeGltf(const std::vector<ExportMesh>& meshes, const fs::path& target, bo
         if (!mesh.textureUri.empty()) {
             material += "\"baseColorTexture\":{\"index\":" + std::to_string(textureCount) + "},";
             textures += std::string(textureCount == 0 ? "" : ",") + "{\"source\":" + std::to_string(textureCount) + "}";
-            images += std::string(textureCount == 0 ? "" : ",") + "{\"uri\":" + jsonString(uriOf(mesh.textureUri)) + "}";
+            // A .glb carries its PNG inside, when the file is there.
+            std::vector<uint8_t> png;
+            std::string unread;
+            const fs::path file = target.parent_path() / mesh.textureUri;
+            std::error_code status;
+            const bool embed = binary && fs::is_regular_file(file, status) && readFileBytes(file.string(), png, unread) &&
+                               png.size() >= 8 && std::memcmp(png.data(), "\x89PNG", 4) == 0;
+            const std::string image =
+                embed ? "{\"bufferView\":" + std::to_string(addView(png.data(), png.size(), 0)) +
+                            ",\"mimeType\":\"image/png\"}"
+                      : "{\"uri\":" + jsonString(uriOf(mesh.textureUri)) + "}";
+            images += std::string(textureCount == 0 ? "" : ",") + image;
             ++textureCount;
         }
         material += "\"metallicFactor\":0}}";

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/image_decode.h"
 #include "assets/model_vertex.h"
 
 // z mirrored; a zero keeps its sign, so a file format that writes -0 as 0
@@ -25,6 +26,8 @@ ModelVertex vertexFromOutside(const ModelVertex& vertex);
 struct SceneMaterial {
     std::string name;
     std::string textureFile; // as the file names it, may be empty
+    RgbaImage texture;       // its pixels, when it could be read
+    std::string textureFault; // else why not
 };
 
 // Game frame, corners in the game's winding.
@@ -36,14 +39,32 @@ struct SceneTriangle {
 struct OutsideScene {
     std::vector<SceneTriangle> triangles;
     std::vector<SceneMaterial> materials;
+    std::string up = "+y";      // the file's axes taken as up and front
+    std::string forward = "+z";
+    std::string fileUp;         // the up axis the file names, if any
+    double fileUnit = 0.0;      // the file's unit in metres, 0: not named
 };
+
+struct Placement;
 
 // Reads every mesh of the file, node transforms applied, polygons
 // triangulated, normals generated where a mesh has none, points and lines
-// dropped. Vertex values pass through unchanged otherwise. False, with a
-// message naming the file and the fault, when Assimp cannot read it or it
-// holds no triangle.
+// dropped. Vertex values pass through unchanged otherwise. The reading runs
+// in a child process under readLimits(). False, with a message naming the
+// file and the fault, when Assimp cannot read it, the reader crashes or
+// outgrows its limits, a number is not finite or it holds no triangle.
 bool readOutsideScene(const std::string& path, OutsideScene& scene, std::string& error);
+// The same, turned to the axes `placement` names (or the file's own) and
+// scaled as it asks; `scale` is the factor used.
+bool readOutsideScene(const std::string& path, const Placement& placement, OutsideScene& scene, double& scale,
+                      std::string& error);
+
+// The scene as the bytes the reading child hands to the parent, and back:
+// the decoding checks every count against the bytes, every material index
+// and that positions and texture coordinates are finite.
+std::vector<uint8_t> encodeOutsideScene(const OutsideScene& scene);
+bool decodeOutsideScene(const uint8_t* data, size_t size, const std::string& path, OutsideScene& scene,
+                        std::string& error);
 
 // One mesh to export, in the game's frame; `textureUri` is written as given.
 struct ExportMesh {

@@ -1,5 +1,6 @@
 // zephyro-tool validate: a mod checked with the game's own readers.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -113,6 +114,60 @@ void checkTexture(const std::string& shown, const std::vector<uint8_t>& bytes, R
     if (!powerOfTwo(static_cast<uint32_t>(image.width)) || !powerOfTwo(static_cast<uint32_t>(image.height)))
         report.warning(shown, std::to_string(image.width) + " x " + std::to_string(image.height) +
                                   " is not a power of two on each side; older graphics cards draw it untextured");
+}
+
+// The first vertex whose position or texture coordinate is not a finite
+// number, -1 for none. Normals are left out: a vertex-coloured model keeps
+// its colour's bits in the normal's y, which may read as NaN.
+long firstNonFinite(const std::vector<ModelVertex>& vertices)
+{
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const ModelVertex& v = vertices[i];
+        if (!std::isfinite(v.position[0]) || !std::isfinite(v.position[1]) || !std::isfinite(v.position[2]) ||
+            !std::isfinite(v.texCoord[0]) || !std::isfinite(v.texCoord[1]))
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+const char* const NOT_FINITE = ": a position or texture coordinate is not a finite number";
+
+// True when every number the game computes with is finite; else reports the
+// first that is not.
+bool checkFinite(const std::string& shown, const TmfModel& model, Report& report)
+{
+    const long bad = firstNonFinite(model.vertices);
+    if (bad >= 0)
+        report.error(shown, "vertex " + std::to_string(bad) + NOT_FINITE);
+    return bad < 0;
+}
+
+bool checkFinite(const std::string& shown, const LmfLevel& level, Report& report)
+{
+    if (!std::isfinite(level.originX) || !std::isfinite(level.originZ)) {
+        report.error(shown, "the grid's origin is not a finite number");
+        return false;
+    }
+    for (size_t m = 0; m < level.meshes.size(); ++m) {
+        const long bad = firstNonFinite(level.meshes[m].vertices);
+        if (bad >= 0) {
+            report.error(shown, "mesh " + std::to_string(m) + " vertex " + std::to_string(bad) + NOT_FINITE);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkFinite(const std::string& shown, const AniFile& animation, Report& report)
+{
+    for (size_t g = 0; g < animation.groups.size(); ++g) {
+        const float* pivot = animation.groups[g].pivot;
+        if (!std::isfinite(pivot[0]) || !std::isfinite(pivot[1]) || !std::isfinite(pivot[2])) {
+            report.error(shown, "group " + std::to_string(g) + ": its pivot is not a finite number");
+            return false;
+        }
+    }
+    return true;
 }
 
 void checkLevelCells(const std::string& shown, const LmfLevel& level, Report& report)
@@ -316,17 +371,20 @@ int runValidate(const Arguments& arguments)
             TmfModel model;
             if (!readTmf(bytes.data(), bytes.size(), shown.c_str(), model, error))
                 report.error(shown, error.substr(shown.size() + 2));
+            else
+                checkFinite(shown, model, report);
         } else if (extension == ".lmf") {
             LmfLevel level;
             if (!readLmf(bytes.data(), bytes.size(), shown.c_str(), level, error))
                 report.error(shown, error.substr(shown.size() + 2));
-            else
+            else if (checkFinite(shown, level, report))
                 checkLevelCells(shown, level, report);
         } else if (extension == ".ani") {
             AniFile animation;
-            if (!readAni(bytes.data(), bytes.size(), shown.c_str(), animation, error)) {
+            if (!readAni(bytes.data(), bytes.size(), shown.c_str(), animation, error))
                 report.error(shown, error.substr(shown.size() + 2));
-            }
+            else
+                checkFinite(shown, animation, report);
         } else if (extension == ".wav" || extension == ".ogg") {
             PcmSound sound;
             const bool read = extension == ".wav" ? readWav(bytes.data(), bytes.size(), shown.c_str(), sound, error)
