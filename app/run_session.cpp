@@ -5,14 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "app/app.h"
 #include "app/button_keys.h"
 #include "app/buttons.h"
+#include "app/capture_writer.h"
 #include "app/settings.h"
 #include "app/trace.h"
 #include "assets/file_bytes.h"
-#include "assets/png_write.h"
 #include "assets/replay_file.h"
 #include "render/frame_pixels.h"
 
@@ -135,6 +136,15 @@ void leaveReplay()
         keyboardState = session.liveKeys;
 }
 
+// Reported once: a full disk would otherwise print on every frame.
+void reportCaptureFailure(const std::string& error)
+{
+    if (session.captureFailed)
+        return;
+    session.captureFailed = true;
+    fail("--capture: " + error + "; no more frames are saved");
+}
+
 } // namespace
 
 bool prepareRunSession(const Options& options)
@@ -171,6 +181,7 @@ bool prepareRunSession(const Options& options)
             return fail("--capture " + options.captureDir + ": cannot create the folder (" +
                         (error ? error.message() : "a file of that name is in the way") + ")");
         }
+        startCaptureWriter(captureWorkerCount());
     }
     session.recording = !options.recordPath.empty();
     return true;
@@ -291,20 +302,23 @@ void captureFrame()
     session.presentedCount++;
     if (session.presentedCount % session.options.captureEvery != 0)
         return;
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> rgb;
-    readFramePixels(width, height, rgb);
+    CaptureFrame frame;
+    readFramePixels(frame.width, frame.height, frame.rgb);
     // Named after the frame step that presents it, as the trace counts them.
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(session.frameCount + 1));
-    const std::string path = (std::filesystem::path(session.options.captureDir) / name).string();
+    frame.path = (std::filesystem::path(session.options.captureDir) / name).string();
     std::string error;
-    if (!writePngFile(path, rgb.data(), rgb.size(), width, height, 3, error)) {
-        // Reported once: a full disk would otherwise print on every frame.
-        session.captureFailed = true;
-        fail("--capture: " + error + "; no more frames are saved");
-    }
+    if (!queueCapture(std::move(frame), error))
+        reportCaptureFailure(error);
+}
+
+bool finishCaptures()
+{
+    std::string error;
+    if (!stopCaptureWriter(error))
+        reportCaptureFailure(error);
+    return !session.captureFailed;
 }
 
 void discardRunStart()
@@ -319,6 +333,7 @@ void discardRunStart()
 
 void finishRunSession(bool started)
 {
+    finishCaptures();
     if (session.trace) {
         const bool written = std::fclose(session.trace) == 0;
         session.trace = nullptr;
@@ -352,6 +367,8 @@ void finishRunSession(bool started)
 
 void resetRunSession()
 {
+    std::string ignored;
+    stopCaptureWriter(ignored);
     if (session.trace)
         std::fclose(session.trace);
     session = RunSession{};

@@ -35,8 +35,13 @@ void endFrameStep(int32_t mode);
 bool takeKeyboardKey(SDL_Keycode key);
 // The window was closed: recorded like Escape, which ends the run the same way.
 void noteQuit();
-// Called before each presented frame is swapped: saves it when due.
+// Called before each presented frame is swapped: reads it back and queues it
+// for the capture writer when due.
 void captureFrame();
+// Waits until every queued capture is written. False when a capture failed
+// at any time in the run (the failure was printed, once); finishRunSession
+// calls it first.
+bool finishCaptures();
 // After a refused replay: removes the settings.ini that start-up created
 // when there was none, and the capture folder made for the run, so that a
 // refused command line leaves nothing behind.

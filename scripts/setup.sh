@@ -13,7 +13,7 @@ fi
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  "$SDL_PACKAGE" libstb-dev libxxhash-dev libgl-dev libgl1-mesa-dri libegl-mesa0
+  "$SDL_PACKAGE" libstb-dev libxxhash-dev libpng-dev zlib1g-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   # For scripts/build-sdl3.sh, which the tests use to build SDL3 where the
   # distribution lacks it: X11 and Wayland headers, EGL.
   libx11-dev libxext-dev libxcursor-dev libxi-dev libxfixes-dev libxrandr-dev libxss-dev
