@@ -6,6 +6,7 @@
 #include "app/controls.h"
 #include "app/frame_pacing.h"
 #include "app/gamepads.h"
+#include "app/no_draw.h"
 #include "app/options.h"
 #include "app/run_session.h"
 #include "app/settings.h"
@@ -47,16 +48,20 @@ bool failStartup(const std::string& message)
 
 // Each loader reports its own fault and returns false; the first failure ends
 // the loading, as nothing after it could be shown correctly.
-bool loadStartupData()
+bool loadStartupData(bool drawing)
 {
-    if (!loadAssets())
+    if (!(drawing ? loadAssets() : loadAssetsWithoutDrawing()))
         return failStartup("The game's models and animation could not be loaded.");
     markStartupPhase("models and textures");
     if (!loadLevel(START_LEVEL))
         return failStartup(std::string(START_LEVEL) + ": the level could not be loaded.");
     markStartupPhase("level");
-    loadLevelTextures();
-    loadMenuTextTexture();
+    if (drawing) {
+        loadLevelTextures();
+        loadMenuTextTexture();
+    } else {
+        readLevelAndMenuTextures();
+    }
     markStartupPhase("level and menu textures");
     return true;
 }
@@ -92,6 +97,10 @@ void swapWindow()
 
 void runFrame()
 {
+    if (!runSessionDraws()) {
+        stepFrameWithoutDrawing();
+        return;
+    }
     if (gameMode == MODE_TITLE)
         titleFrame();
     else if (gameMode == MODE_GAME)
@@ -143,8 +152,10 @@ int startApplication()
 
     // The mod lookup is settled: the textures can be decoded while the
     // window and its context are made.
-    prefetchStartupTextures();
-    if (!createWindow()) {
+    const bool drawing = runSessionDraws();
+    if (drawing)
+        prefetchStartupTextures();
+    if (!(drawing ? createWindow() : openWithoutDrawing())) {
         stopTexturePrefetch();
         // Without a context the loaders' GL calls would have nothing to act
         // on, so they are skipped; shutdown still writes the settings.
@@ -152,7 +163,7 @@ int startApplication()
         isRunning = false;
         return EXIT_WINDOW_FAILED;
     }
-    const bool loaded = loadStartupData();
+    const bool loaded = loadStartupData(drawing);
     stopTexturePrefetch();
     if (!loaded) {
         isRunning = false;

@@ -34,6 +34,9 @@ extern uint64_t nextFrameTick;
 // in 32 bits (settings.ini may hold any scale and width).
 bool computeWindowSize();
 bool createWindow();
+// The running flag and the keyboard the buttons read, set up by createWindow
+// and by a run without drawing (app/no_draw.h), which makes no window.
+bool connectKeyboard();
 void pumpEvents();
 // Escape, F2 or F4 as the keyboard would give them; other keys do nothing.
 void handleGlobalKey(SDL_Keycode key);

@@ -15,10 +15,12 @@ void handleGlobalKey(SDL_Keycode key)
     } else if (key == SDLK_F2) {
         gameMode = MODE_TITLE;
         resetTitleScreen();
-        loadMenuTextTexture();
+        // Without drawing there is no context to upload the font into.
+        if (glContext)
+            loadMenuTextTexture();
     } else if (key == SDLK_F4) {
         toggleFullScreen();
-        if (gameMode == MODE_TITLE)
+        if (gameMode == MODE_TITLE && glContext)
             loadMenuTextTexture();
     }
 }

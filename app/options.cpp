@@ -18,6 +18,7 @@ constexpr OptionInfo OPTIONS[] = {
     {"--capture", Value::Path}, {"--every", Value::Count},   {"--frames", Value::Count},
     {"--headless", Value::None}, {"--force", Value::None},   {"--help", Value::None},
     {"--version", Value::None}, {"--default-controls", Value::None}, {"--timing", Value::None},
+    {"--no-draw", Value::None},
 };
 
 const OptionInfo* findOption(const std::string& name)
@@ -92,6 +93,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             options.frameLimit = count;
         else if (arg == "--headless")
             options.headless = true;
+        else if (arg == "--no-draw")
+            options.noDraw = true;
         else if (arg == "--force")
             options.force = true;
         else if (arg == "--help")
@@ -110,13 +113,18 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     // Without a window nothing could end the run but a replay or a count.
     if (options.headless && options.replayPath.empty() && options.frameLimit == 0)
         return fail(error, "--headless needs --replay or --frames");
+    if (options.noDraw && !options.headless)
+        return fail(error, "--no-draw needs --headless");
+    // Nothing is drawn, so there would be nothing to save.
+    if (options.noDraw && !options.captureDir.empty())
+        return fail(error, "--no-draw cannot be used with --capture");
     return true;
 }
 
 bool hasRunOptions(const Options& options)
 {
     return !options.recordPath.empty() || !options.replayPath.empty() || !options.tracePath.empty() ||
-           !options.captureDir.empty() || options.frameLimit != 0 || options.headless;
+           !options.captureDir.empty() || options.frameLimit != 0 || options.headless || options.noDraw;
 }
 
 std::string usageText()
@@ -135,6 +143,8 @@ std::string usageText()
            "  --frames N      quit after N frame steps\n"
            "  --headless      no window, no frame pacing; the run ends with the\n"
            "                  replay or after --frames\n"
+           "  --no-draw       with --headless: step every frame as drawn (the trace and\n"
+           "                  the recording are the same) without drawing or OpenGL\n"
            "  --help          show this text\n"
            "  --version       show the version\n"
            "  --default-controls\n"

@@ -225,6 +225,8 @@ bool startRunSession(uint64_t digest)
 
 bool runSessionActive() { return session.active; }
 
+bool runSessionDraws() { return !session.active || !session.options.noDraw; }
+
 bool runSessionForcesFrame()
 {
     if (!session.active)

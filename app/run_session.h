@@ -22,6 +22,8 @@ void chooseVideoDriver();
 bool startRunSession(uint64_t digest);
 
 bool runSessionActive();
+// False for --no-draw: the frames step without a window or drawing.
+bool runSessionDraws();
 // A frame runs on every pass: headless, or the last pass of a recording, so
 // that the key that ended it is recorded with a frame.
 bool runSessionForcesFrame();

@@ -36,6 +36,20 @@ bool computeWindowSize()
     return true;
 }
 
+bool connectKeyboard()
+{
+    isRunning = true;
+    // SDL3's array holds bools, SDL2's Uint8s: one byte each, 0 or 1, read
+    // as bytes. The buttons read it through the controls (app/button_keys.h).
+    static_assert(sizeof *SDL_GetKeyboardState(nullptr) == sizeof(KeyState));
+    physicalKeys = reinterpret_cast<const KeyState*>(SDL_GetKeyboardState(nullptr));
+    if (!physicalKeys)
+        return false;
+    updateButtonKeys();
+    keyboardState = buttonKeys;
+    return true;
+}
+
 bool createWindow()
 {
     if (!computeWindowSize())
@@ -56,16 +70,8 @@ bool createWindow()
     SDL_GL_SetSwapInterval(vsync ? 1 : 0);
     if (borderless)
         SDL_SetWindowBordered(mainWindow, false);
-    isRunning = true;
-
-    // SDL3's array holds bools, SDL2's Uint8s: one byte each, 0 or 1, read
-    // as bytes. The buttons read it through the controls (app/button_keys.h).
-    static_assert(sizeof *SDL_GetKeyboardState(nullptr) == sizeof(KeyState));
-    physicalKeys = reinterpret_cast<const KeyState*>(SDL_GetKeyboardState(nullptr));
-    if (!physicalKeys)
+    if (!connectKeyboard())
         return false;
-    updateButtonKeys();
-    keyboardState = buttonKeys;
     const bool ready = initGraphics();
     markStartupPhase("OpenGL state");
     return ready;
