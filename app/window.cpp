@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/allocator.h"
 #include "app/button_keys.h"
 #include "app/gamepads.h"
 #include "app/settings.h"
@@ -55,6 +56,7 @@ bool createWindow()
     if (!computeWindowSize())
         return false;
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    keepFreedMemoryForDrawing();
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (!isWindowed)

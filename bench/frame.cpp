@@ -22,6 +22,14 @@
 // median and 99th percentile of the CPU time in microseconds; for the whole
 // frame the same for both clocks, and the uncapped frame rates they give.
 //
+// The "InView" cases stand still at the start with rings placed in rows in
+// front of the camera, all of them in view: the worst case of the placed
+// rings, which the scripted run (passing them by) never sees. The series
+// over the number of rings in view gives each ring's cost.
+//
+// Compare builds with LP_NUM_THREADS=0 (every phase on the main thread, far
+// steadier); the frame rate with the driver's own threads is its wall time.
+//
 // Run from anywhere: ./build/bench/bench_frame
 #include <benchmark/benchmark.h>
 
@@ -248,8 +256,74 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea)
 void BM_GameFrame(benchmark::State& state) { runScriptedFrames(state, false); }
 void BM_GameFrameWithPlacedRings(benchmark::State& state) { runScriptedFrames(state, true); }
 
+// Frames of the standing cases: the rings keep turning, nothing else moves.
+constexpr int STANDING_FRAMES = 300;
+
+// `count` rings in rows of 12, 6 units apart, from 24 units in front of the
+// player at the start onwards, at its height: the camera behind it sees
+// them all.
+void placeRingsInView(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        placeObject(OBJ_RING, player.x + 6.0f * (static_cast<float>(i % 12) - 5.5f), player.y + 4.0f,
+                    player.z + 24.0f + 6.0f * static_cast<float>(i / 12));
+    }
+}
+
+void runStandingFrames(benchmark::State& state, int rings)
+{
+    if (!startGame()) {
+        state.SkipWithError("no window or no generated data");
+        return;
+    }
+    Phase frameCpu{"frame_cpu", {}};
+    Phase frameWall{"frame_wall", {}};
+    Phase submission{"submit", {}};
+    std::vector<double> inView;
+    for (auto _ : state) {
+        resetGameFrame();
+        resetPlayer();
+        resetCamera();
+        resetObjects();
+        resetScene();
+        setFramePresenter(timedPresenter);
+        std::fill(std::begin(keys), std::end(keys), 0);
+        runGameFrame();
+        placeRingsInView(rings);
+        for (int frame = 0; frame < STANDING_FRAMES; ++frame) {
+            const Stamp start = now();
+            runGameFrame();
+            const Stamp whole = now() - start;
+            frameCpu.micros.push_back(whole.cpu);
+            frameWall.micros.push_back(whole.wall);
+            submission.micros.push_back(drawTime.cpu);
+            int seen = 0;
+            for (const GameObject& object : gameObjects) {
+                seen += object.active > 0 && object.type == OBJ_RING && !ringOutOfView(object.x, object.y, object.z);
+            }
+            inView.push_back(seen);
+        }
+    }
+    for (const Phase* phase : {&submission, &frameCpu, &frameWall}) {
+        state.counters[std::string(phase->name) + "_med_us"] = percentile(phase->micros, 0.5);
+        state.counters[std::string(phase->name) + "_p99_us"] = percentile(phase->micros, 0.99);
+    }
+    state.counters["rings_in_view"] = percentile(inView, 0.5);
+    state.counters["fps_cpu"] = 1e6 / percentile(frameCpu.micros, 0.5);
+    state.counters["fps_wall"] = 1e6 / percentile(frameWall.micros, 0.5);
+}
+
+// The base: standing at the start with no placed ring.
+void BM_GameFrameStanding(benchmark::State& state) { runStandingFrames(state, 0); }
+void BM_GameFrameWithPlacedRingsInView(benchmark::State& state) { runStandingFrames(state, PLACED_RINGS); }
+void BM_GameFrameRingsInView(benchmark::State& state) { runStandingFrames(state, static_cast<int>(state.range(0))); }
+
 BENCHMARK(BM_GameFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameWithPlacedRings)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameStanding)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameWithPlacedRingsInView)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameRingsInView)->Arg(1)->Arg(50)->Arg(100)->Arg(150)->Arg(PLACED_RINGS)->Iterations(1)->Unit(
+    benchmark::kMillisecond);
 
 } // namespace
 
