@@ -22,6 +22,10 @@
 // median and 99th percentile of the CPU time in microseconds; for the whole
 // frame the same for both clocks, and the uncapped frame rates they give.
 //
+// The "Dense" cases make the same run on generated dense levels (about 136
+// triangles a cell, tests/level_fixture.h) of 8, 24, 64 and 96 cells a side,
+// for the curve over the level's size.
+//
 // The "InView" cases stand still at the start with rings placed in rows in
 // front of the camera, all of them in view: the worst case of the placed
 // rings, which the scripted run (passing them by) never sees. The series
@@ -54,6 +58,7 @@
 #include "render/gl.h"
 #include "render/scene.h"
 #include "render/texture.h"
+#include "tests/level_fixture.h"
 
 namespace {
 
@@ -188,12 +193,14 @@ struct Phase {
     std::vector<double> micros;
 };
 
-void runScriptedFrames(benchmark::State& state, bool fillPlacementArea)
+void runScriptedFrames(benchmark::State& state, bool fillPlacementArea, int denseCells = 0)
 {
     if (!startGame()) {
         state.SkipWithError("no window or no generated data");
         return;
     }
+    if (denseCells > 0)
+        buildLevel(denseLevel(denseCells));
     Phase simulation{"sim", {}};
     Phase recolour{"recolour", {}};
     Phase probes{"probes", {}};
@@ -245,6 +252,9 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea)
         }
         state.counters["rings_left"] = rings;
     }
+    // The other cases run on the shipped level.
+    if (denseCells > 0 && !loadLevel(START_LEVEL))
+        state.SkipWithError("the shipped level could not be loaded again");
     for (const Phase* phase : {&simulation, &recolour, &probes, &submission, &finish, &frameCpu, &frameWall}) {
         state.counters[std::string(phase->name) + "_med_us"] = percentile(phase->micros, 0.5);
         state.counters[std::string(phase->name) + "_p99_us"] = percentile(phase->micros, 0.99);
@@ -255,6 +265,7 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea)
 
 void BM_GameFrame(benchmark::State& state) { runScriptedFrames(state, false); }
 void BM_GameFrameWithPlacedRings(benchmark::State& state) { runScriptedFrames(state, true); }
+void BM_GameFrameDense(benchmark::State& state) { runScriptedFrames(state, false, static_cast<int>(state.range(0))); }
 
 // Frames of the standing cases: the rings keep turning, nothing else moves.
 constexpr int STANDING_FRAMES = 300;
@@ -320,6 +331,7 @@ void BM_GameFrameRingsInView(benchmark::State& state) { runStandingFrames(state,
 
 BENCHMARK(BM_GameFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameWithPlacedRings)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameDense)->Arg(8)->Arg(24)->Arg(64)->Arg(96)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameStanding)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameWithPlacedRingsInView)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameRingsInView)->Arg(1)->Arg(50)->Arg(100)->Arg(150)->Arg(PLACED_RINGS)->Iterations(1)->Unit(
