@@ -193,14 +193,49 @@ struct Phase {
     std::vector<double> micros;
 };
 
-void runScriptedFrames(benchmark::State& state, bool fillPlacementArea, int denseCells = 0)
+// Frames of the standing cases: the rings keep turning, nothing else moves.
+constexpr int STANDING_FRAMES = 300;
+constexpr int NOT_STANDING = -1;
+
+// `count` rings in rows of 12, 6 units apart, from 24 units in front of the
+// player at the start onwards, at its height: the camera behind it sees
+// them all.
+void placeRingsInView(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        placeObject(OBJ_RING, player.x + 6.0f * (static_cast<float>(i % 12) - 5.5f), player.y + 4.0f,
+                    player.z + 24.0f + 6.0f * static_cast<float>(i / 12));
+    }
+}
+
+int ringsInView()
+{
+    int seen = 0;
+    for (const GameObject& object : gameObjects) {
+        seen += object.active > 0 && object.type == OBJ_RING && !ringOutOfView(object.x, object.y, object.z);
+    }
+    return seen;
+}
+
+// What a case runs: the scripted run (standingRings NOT_STANDING), with the
+// placement area filled or not, on the shipped level or a dense one of
+// denseCells a side; or standing at the start with that many rings placed in
+// view. Every case reports the same counters (the CSV output needs them).
+struct FrameCase {
+    bool fillPlacementArea = false;
+    int denseCells = 0;
+    int standingRings = NOT_STANDING;
+};
+
+void runFrames(benchmark::State& state, const FrameCase& scene)
 {
     if (!startGame()) {
         state.SkipWithError("no window or no generated data");
         return;
     }
-    if (denseCells > 0)
-        buildLevel(denseLevel(denseCells));
+    if (scene.denseCells > 0)
+        buildLevel(denseLevel(scene.denseCells));
+    const bool standing = scene.standingRings != NOT_STANDING;
     Phase simulation{"sim", {}};
     Phase recolour{"recolour", {}};
     Phase probes{"probes", {}};
@@ -208,6 +243,7 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea, int dens
     Phase finish{"finish", {}};
     Phase frameCpu{"frame_cpu", {}};
     Phase frameWall{"frame_wall", {}};
+    std::vector<double> inView;
     for (auto _ : state) {
         // A fresh game each time: player, camera and objects from the start.
         resetGameFrame();
@@ -216,8 +252,9 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea, int dens
         resetObjects();
         resetScene();
         setFramePresenter(timedPresenter);
+        std::fill(std::begin(keys), std::end(keys), 0);
         runGameFrame();
-        if (fillPlacementArea) {
+        if (scene.fillPlacementArea) {
             // East of the plaza, off the run's path, on flat ground: every
             // ring stays and casts a shadow each frame.
             for (int i = 0; i < PLACED_RINGS; ++i) {
@@ -225,8 +262,12 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea, int dens
                             -60.0f + 8.0f * static_cast<float>(i / 16));
             }
         }
-        for (int frame = 0; frame < FRAMES; ++frame) {
-            setKeysForFrame(frame);
+        if (standing)
+            placeRingsInView(scene.standingRings);
+        const int frames = standing ? STANDING_FRAMES : FRAMES;
+        for (int frame = 0; frame < frames; ++frame) {
+            if (!standing)
+                setKeysForFrame(frame);
             const Stamp start = now();
             runGameFrame();
             const Stamp whole = now() - start;
@@ -245,6 +286,7 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea, int dens
             finish.micros.push_back(finishTime.cpu);
             frameCpu.micros.push_back(whole.cpu);
             frameWall.micros.push_back(whole.wall);
+            inView.push_back(ringsInView());
         }
         int rings = 0;
         for (const GameObject& object : gameObjects) {
@@ -252,82 +294,32 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea, int dens
         }
         state.counters["rings_left"] = rings;
     }
-    // The other cases run on the shipped level.
-    if (denseCells > 0 && !loadLevel(START_LEVEL))
-        state.SkipWithError("the shipped level could not be loaded again");
     for (const Phase* phase : {&simulation, &recolour, &probes, &submission, &finish, &frameCpu, &frameWall}) {
-        state.counters[std::string(phase->name) + "_med_us"] = percentile(phase->micros, 0.5);
-        state.counters[std::string(phase->name) + "_p99_us"] = percentile(phase->micros, 0.99);
-    }
-    state.counters["fps_cpu"] = 1e6 / percentile(frameCpu.micros, 0.5);
-    state.counters["fps_wall"] = 1e6 / percentile(frameWall.micros, 0.5);
-}
-
-void BM_GameFrame(benchmark::State& state) { runScriptedFrames(state, false); }
-void BM_GameFrameWithPlacedRings(benchmark::State& state) { runScriptedFrames(state, true); }
-void BM_GameFrameDense(benchmark::State& state) { runScriptedFrames(state, false, static_cast<int>(state.range(0))); }
-
-// Frames of the standing cases: the rings keep turning, nothing else moves.
-constexpr int STANDING_FRAMES = 300;
-
-// `count` rings in rows of 12, 6 units apart, from 24 units in front of the
-// player at the start onwards, at its height: the camera behind it sees
-// them all.
-void placeRingsInView(int count)
-{
-    for (int i = 0; i < count; ++i) {
-        placeObject(OBJ_RING, player.x + 6.0f * (static_cast<float>(i % 12) - 5.5f), player.y + 4.0f,
-                    player.z + 24.0f + 6.0f * static_cast<float>(i / 12));
-    }
-}
-
-void runStandingFrames(benchmark::State& state, int rings)
-{
-    if (!startGame()) {
-        state.SkipWithError("no window or no generated data");
-        return;
-    }
-    Phase frameCpu{"frame_cpu", {}};
-    Phase frameWall{"frame_wall", {}};
-    Phase submission{"submit", {}};
-    std::vector<double> inView;
-    for (auto _ : state) {
-        resetGameFrame();
-        resetPlayer();
-        resetCamera();
-        resetObjects();
-        resetScene();
-        setFramePresenter(timedPresenter);
-        std::fill(std::begin(keys), std::end(keys), 0);
-        runGameFrame();
-        placeRingsInView(rings);
-        for (int frame = 0; frame < STANDING_FRAMES; ++frame) {
-            const Stamp start = now();
-            runGameFrame();
-            const Stamp whole = now() - start;
-            frameCpu.micros.push_back(whole.cpu);
-            frameWall.micros.push_back(whole.wall);
-            submission.micros.push_back(drawTime.cpu);
-            int seen = 0;
-            for (const GameObject& object : gameObjects) {
-                seen += object.active > 0 && object.type == OBJ_RING && !ringOutOfView(object.x, object.y, object.z);
-            }
-            inView.push_back(seen);
-        }
-    }
-    for (const Phase* phase : {&submission, &frameCpu, &frameWall}) {
         state.counters[std::string(phase->name) + "_med_us"] = percentile(phase->micros, 0.5);
         state.counters[std::string(phase->name) + "_p99_us"] = percentile(phase->micros, 0.99);
     }
     state.counters["rings_in_view"] = percentile(inView, 0.5);
     state.counters["fps_cpu"] = 1e6 / percentile(frameCpu.micros, 0.5);
     state.counters["fps_wall"] = 1e6 / percentile(frameWall.micros, 0.5);
+    // The other cases run on the shipped level.
+    if (scene.denseCells > 0 && !loadLevel(START_LEVEL))
+        state.SkipWithError("the shipped level could not be loaded again");
+}
+
+void BM_GameFrame(benchmark::State& state) { runFrames(state, {}); }
+void BM_GameFrameWithPlacedRings(benchmark::State& state) { runFrames(state, {true, 0, NOT_STANDING}); }
+void BM_GameFrameDense(benchmark::State& state)
+{
+    runFrames(state, {false, static_cast<int>(state.range(0)), NOT_STANDING});
 }
 
 // The base: standing at the start with no placed ring.
-void BM_GameFrameStanding(benchmark::State& state) { runStandingFrames(state, 0); }
-void BM_GameFrameWithPlacedRingsInView(benchmark::State& state) { runStandingFrames(state, PLACED_RINGS); }
-void BM_GameFrameRingsInView(benchmark::State& state) { runStandingFrames(state, static_cast<int>(state.range(0))); }
+void BM_GameFrameStanding(benchmark::State& state) { runFrames(state, {false, 0, 0}); }
+void BM_GameFrameWithPlacedRingsInView(benchmark::State& state) { runFrames(state, {false, 0, PLACED_RINGS}); }
+void BM_GameFrameRingsInView(benchmark::State& state)
+{
+    runFrames(state, {false, 0, static_cast<int>(state.range(0))});
+}
 
 BENCHMARK(BM_GameFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameWithPlacedRings)->Iterations(1)->Unit(benchmark::kMillisecond);
