@@ -1,6 +1,5 @@
 #include "game/probes.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "game/collision_bvh.h"
@@ -86,7 +85,7 @@ int cellsNearSegment(const CellBlock& block, const CollisionBox& reach, uint32_t
 
 namespace {
 
-bool askCollisionModel(const void*, uint32_t cell, const float origin[3], const float direction[3], float end,
+[[gnu::always_inline]] inline bool askCollisionModel(const void*, uint32_t cell, const float origin[3], const float direction[3], float end,
                        bool closest, const CollisionBox& reach, float point[3], float triangle[9])
 {
     CollisionModel3D& model = *collisionGrid.models[cell];
@@ -97,10 +96,11 @@ bool askCollisionModel(const void*, uint32_t cell, const float origin[3], const 
     return true;
 }
 
-} // namespace
-
-bool probeSurfaceAsking(float& x, float& y, float& z, float dx, float dy, float dz, CellAnswer answer,
-                        const void* context)
+// The walks, inlined into each caller: with the game's own answer known
+// where it is called, the call per cell becomes a direct, inlined one, as
+// fast as before the walk was shared.
+[[gnu::always_inline]] inline bool walkSurface(float& x, float& y, float& z, float dx, float dy, float dz,
+                                               CellAnswer answer, const void* context)
 {
     const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
     const float direction[3] = {dx / length, dy / length, dz / length};
@@ -121,15 +121,13 @@ bool probeSurfaceAsking(float& x, float& y, float& z, float dx, float dy, float 
     float corners[9] = {};
     for (int i = 0; i < cellCount; ++i) {
         float point[3];
-        float triangle[9];
-        if (!answer(context, cells[i], origin, direction, length, true, reach, point, triangle))
+        if (!answer(context, cells[i], origin, direction, length, true, reach, point, corners))
             continue;
         // A later cell's hit replaces an earlier one, nearer or not.
         hit = true;
         x = point[0];
         y = point[1];
         z = point[2];
-        std::copy_n(triangle, 9, corners);
     }
     if (!hit) {
         slopeAngleX = 0.0f;
@@ -141,12 +139,8 @@ bool probeSurfaceAsking(float& x, float& y, float& z, float dx, float dy, float 
     return true;
 }
 
-bool probeSurface(float& x, float& y, float& z, float dx, float dy, float dz)
-{
-    return probeSurfaceAsking(x, y, z, dx, dy, dz, askCollisionModel, nullptr);
-}
-
-GroundHit probeGroundBelowAsking(float x, float y, float z, float drop, CellAnswer answer, const void* context)
+[[gnu::always_inline]] inline GroundHit walkGround(float x, float y, float z, float drop, CellAnswer answer,
+                                                   const void* context)
 {
     GroundHit result;
     const float origin[3] = {x, y + GROUND_PROBE_LIFT, z};
@@ -158,20 +152,33 @@ GroundHit probeGroundBelowAsking(float x, float y, float z, float drop, CellAnsw
     for (int i = 0; i < cellCount; ++i) {
         // Any crossed triangle will do for a shadow; a later cell's hit
         // replaces an earlier one. As above, `reach` met the cell's box.
-        float point[3];
-        float triangle[9];
-        if (!answer(context, cells[i], origin, up, drop, false, reach, point, triangle))
-            continue;
-        result.hit = true;
-        std::copy_n(point, 3, result.point);
-        std::copy_n(triangle, 9, result.triangle);
+        if (answer(context, cells[i], origin, up, drop, false, reach, result.point, result.triangle))
+            result.hit = true;
     }
     return result;
 }
 
+} // namespace
+
+bool probeSurface(float& x, float& y, float& z, float dx, float dy, float dz)
+{
+    return walkSurface(x, y, z, dx, dy, dz, askCollisionModel, nullptr);
+}
+
+bool probeSurfaceAsking(float& x, float& y, float& z, float dx, float dy, float dz, CellAnswer answer,
+                        const void* context)
+{
+    return walkSurface(x, y, z, dx, dy, dz, answer, context);
+}
+
 GroundHit probeGroundBelow(float x, float y, float z, float drop)
 {
-    return probeGroundBelowAsking(x, y, z, drop, askCollisionModel, nullptr);
+    return walkGround(x, y, z, drop, askCollisionModel, nullptr);
+}
+
+GroundHit probeGroundBelowAsking(float x, float y, float z, float drop, CellAnswer answer, const void* context)
+{
+    return walkGround(x, y, z, drop, answer, context);
 }
 
 void resetProbes()

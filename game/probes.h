@@ -51,8 +51,8 @@ GroundHit probeGroundBelow(float x, float y, float z, float drop);
 
 // One cell's answer to a probe's segment (origin, unit direction, length
 // `end`, the closest hit or any; `reach` is the segment's box, which already
-// met the cell's): true on a hit, with the point and the triangle's corners
-// (read only after a hit).
+// met the cell's): true on a hit, with the point and the triangle's corners,
+// which an answer writes only on a hit (they hold an earlier cell's hit).
 // The probes ask the cell's collision model; the collision benchmark asks
 // other methods through the same walk.
 typedef bool (*CellAnswer)(const void* context, uint32_t cell, const float origin[3], const float direction[3], float end,
