@@ -22,9 +22,10 @@
 // median and 99th percentile of the CPU time in microseconds; for the whole
 // frame the same for both clocks, and the uncapped frame rates they give.
 //
-// The "Dense" cases make the same run on generated dense levels (about 136
+// The "Dense" cases stand at the centre of generated dense levels (about 136
 // triangles a cell, tests/level_fixture.h) of 8, 24, 64 and 96 cells a side,
-// for the curve over the level's size.
+// for the curve over the level's size: the scripted run would leave the
+// smaller ones within a few hundred frames.
 //
 // The "InView" cases stand still at the start with rings placed in rows in
 // front of the camera, all of them in view: the worst case of the placed
@@ -310,7 +311,7 @@ void BM_GameFrame(benchmark::State& state) { runFrames(state, {}); }
 void BM_GameFrameWithPlacedRings(benchmark::State& state) { runFrames(state, {true, 0, NOT_STANDING}); }
 void BM_GameFrameDense(benchmark::State& state)
 {
-    runFrames(state, {false, static_cast<int>(state.range(0)), NOT_STANDING});
+    runFrames(state, {false, static_cast<int>(state.range(0)), 0});
 }
 
 // The base: standing at the start with no placed ring.
