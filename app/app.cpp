@@ -8,6 +8,7 @@
 #include "app/events.h"
 #include "app/frame_pacing.h"
 #include "app/gamepads.h"
+#include "app/no_draw.h"
 #include "app/options.h"
 #include "app/run_session.h"
 #include "app/settings.h"
@@ -51,16 +52,20 @@ bool failStartup(const std::string& message)
 
 // Each loader reports its own fault and returns false; the first failure ends
 // the loading, as nothing after it could be shown correctly.
-bool loadStartupData()
+bool loadStartupData(bool drawing)
 {
-    if (!loadAssets())
+    if (!(drawing ? loadAssets() : loadAssetsWithoutDrawing()))
         return failStartup("The game's models and animation could not be loaded.");
     markStartupPhase("models and textures");
     if (!loadLevel(START_LEVEL))
         return failStartup(std::string(START_LEVEL) + ": the level could not be loaded.");
     markStartupPhase("level");
-    loadLevelTextures();
-    loadMenuTextTexture();
+    if (drawing) {
+        loadLevelTextures();
+        loadMenuTextTexture();
+    } else {
+        readLevelAndMenuTextures();
+    }
     markStartupPhase("level and menu textures");
     // A texture may be missing, but one that is there and unusable (too
     // large to read) has been reported and stops the start-up too.
@@ -106,10 +111,12 @@ void applyGlobalKey(uint8_t press)
     } else if (press == REPLAY_PRESS_F2) {
         setGameMode(MODE_TITLE);
         resetTitleScreen();
-        loadMenuTextTexture();
+        // Without drawing there is no context to upload the font into.
+        if (glContext)
+            loadMenuTextTexture();
     } else if (press == REPLAY_PRESS_F4) {
         toggleFullScreen();
-        if (gameMode == MODE_TITLE)
+        if (gameMode == MODE_TITLE && glContext)
             loadMenuTextTexture();
     }
 }
@@ -147,8 +154,10 @@ void stepFrame()
 
 StepEvents runFrame()
 {
+    // Without drawing the title only steps; the game frame, with no presenter
+    // installed, steps alone anyway.
     if (gameMode == MODE_TITLE) {
-        const TitleStep step = titleFrame();
+        const TitleStep step = runSessionDraws() ? titleFrame() : stepTitle();
         if (step.startGame)
             setGameMode(MODE_GAME);
         return step.events;
@@ -209,15 +218,17 @@ int startApplication()
 
     // The mod lookup is settled: the textures can be decoded while the
     // window and its context are made.
-    prefetchStartupTextures();
-    if (!createWindow()) {
+    const bool drawing = runSessionDraws();
+    if (drawing)
+        prefetchStartupTextures();
+    if (!(drawing ? createWindow() : openWithoutDrawing())) {
         stopTexturePrefetch();
         // Without a context the loaders' GL calls would have nothing to act
         // on, so they are skipped; shutdown still writes the settings.
         std::fprintf(stderr, "Could not create the window or its OpenGL context: %s\n", SDL_GetError());
         return EXIT_WINDOW_FAILED;
     }
-    const bool loaded = loadStartupData();
+    const bool loaded = loadStartupData(drawing);
     stopTexturePrefetch();
     if (!loaded)
         return EXIT_DATA_ERROR;

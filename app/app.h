@@ -50,6 +50,9 @@ void handlePendingEvents();
 // set) that the environment did not name in SDL_VIDEODRIVER (as --headless
 // and the in-process tests do). `driver` receives the driver's name.
 bool videoDriverShowsWindows(std::string& driver);
+// The keyboard the buttons read, set up by createWindow and by a run without
+// drawing (app/no_draw.h), which makes no window.
+bool connectKeyboard();
 void toggleFullScreen();
 // One frame of the current mode: the title screen's (whose step may start
 // the game) or the game's; another mode runs nothing. Returns what the step

@@ -19,6 +19,7 @@ constexpr OptionInfo OPTIONS[] = {
     {"--headless", Value::None}, {"--force", Value::None},   {"--help", Value::None},
     {"--version", Value::None}, {"--default-controls", Value::None}, {"--timing", Value::None},
     {"--mute", Value::None},
+    {"--no-draw", Value::None},
 };
 
 const OptionInfo* findOption(const std::string& name)
@@ -93,6 +94,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             options.frameLimit = count;
         else if (arg == "--headless")
             options.headless = true;
+        else if (arg == "--no-draw")
+            options.noDraw = true;
         else if (arg == "--force")
             options.force = true;
         else if (arg == "--help")
@@ -113,13 +116,18 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     // Without a window nothing could end the run but a replay or a count.
     if (options.headless && options.replayPath.empty() && options.frameLimit == 0)
         return fail(error, "--headless needs --replay or --frames");
+    if (options.noDraw && !options.headless)
+        return fail(error, "--no-draw needs --headless");
+    // Nothing is drawn, so there would be nothing to save.
+    if (options.noDraw && !options.captureDir.empty())
+        return fail(error, "--no-draw cannot be used with --capture");
     return true;
 }
 
 bool hasRunOptions(const Options& options)
 {
     return !options.recordPath.empty() || !options.replayPath.empty() || !options.tracePath.empty() ||
-           !options.captureDir.empty() || options.frameLimit != 0 || options.headless;
+           !options.captureDir.empty() || options.frameLimit != 0 || options.headless || options.noDraw;
 }
 
 std::string usageText()
@@ -140,6 +148,8 @@ std::string usageText()
            "  --headless      no window, no frame pacing; the run ends with the\n"
            "                  replay or after --frames\n"
            "  --mute          no sound (a capture's audio.wav is silent)\n"
+           "  --no-draw       with --headless: step every frame as drawn (the trace and\n"
+           "                  the recording are the same) without drawing or OpenGL\n"
            "  --help          show this text\n"
            "  --version       show the version\n"
            "  --default-controls\n"

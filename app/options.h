@@ -20,6 +20,7 @@ struct Options {
     uint32_t captureEvery = 1;
     uint64_t frameLimit = 0; // 0: no limit
     bool headless = false;
+    bool noDraw = false;
     bool force = false;
     bool help = false;
     bool version = false;

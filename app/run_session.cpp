@@ -5,15 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "app/audio.h"
 #include "app/button_keys.h"
 #include "app/buttons.h"
 #include "app/game_mode.h"
+#include "app/capture_writer.h"
 #include "app/settings.h"
 #include "app/trace.h"
 #include "assets/file_bytes.h"
-#include "assets/png_write.h"
 #include "assets/replay_file.h"
 #include "render/frame_pixels.h"
 
@@ -114,6 +115,15 @@ void leaveReplay()
     useKeySource(session.recording ? KeySource::Recording : KeySource::Live);
 }
 
+// Reported once: a full disk would otherwise print on every frame.
+void reportCaptureFailure(const std::string& error)
+{
+    if (session.captureFailed)
+        return;
+    session.captureFailed = true;
+    fail("--capture: " + error + "; no more frames are saved");
+}
+
 } // namespace
 
 bool prepareRunSession(const Options& options)
@@ -156,6 +166,7 @@ bool prepareRunSession(const Options& options)
                         (error ? error.message() : "a file of that name is in the way") + ")");
         }
         setAudioCapture(options.captureDir);
+        startCaptureWriter(captureWorkerCount());
     }
     session.recording = !options.recordPath.empty();
     return true;
@@ -201,6 +212,8 @@ bool startRunSession(uint64_t digest, int32_t& mode)
 bool runSessionActive() { return session.active; }
 
 bool runSessionHeadless() { return session.active && session.options.headless; }
+
+bool runSessionDraws() { return !session.active || !session.options.noDraw; }
 
 bool runSessionForcesFrame(bool running)
 {
@@ -275,20 +288,23 @@ void captureFrame()
     session.presentedCount++;
     if (session.presentedCount % session.options.captureEvery != 0)
         return;
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> rgb;
-    readFramePixels(width, height, rgb);
+    CaptureFrame frame;
+    readFramePixels(frame.width, frame.height, frame.rgb);
     // Named after the frame step that presents it, as the trace counts them.
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(session.frameCount + 1));
-    const std::string path = (std::filesystem::path(session.options.captureDir) / name).string();
+    frame.path = (std::filesystem::path(session.options.captureDir) / name).string();
     std::string error;
-    if (!writePngFile(path, rgb.data(), rgb.size(), width, height, 3, error)) {
-        // Reported once: a full disk would otherwise print on every frame.
-        session.captureFailed = true;
-        fail("--capture: " + error + "; no more frames are saved");
-    }
+    if (!queueCapture(std::move(frame), error))
+        reportCaptureFailure(error);
+}
+
+bool finishCaptures()
+{
+    std::string error;
+    if (!stopCaptureWriter(error))
+        reportCaptureFailure(error);
+    return !session.captureFailed;
 }
 
 void discardRunStart()
@@ -303,6 +319,7 @@ void discardRunStart()
 
 bool finishRunSession(bool started)
 {
+    finishCaptures();
     bool complete = !session.traceFailed && !session.captureFailed;
     if (!finishAudioCapture(started))
         complete = false;
@@ -344,6 +361,8 @@ bool finishRunSession(bool started)
 
 void resetRunSession()
 {
+    std::string ignored;
+    stopCaptureWriter(ignored);
     if (session.trace)
         std::fclose(session.trace);
     session = RunSession{};

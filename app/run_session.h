@@ -37,14 +37,21 @@ bool runSessionOver();
 // presses are returned for the loop to apply; the trace line of `mode`, the
 // recording and the frame limit come after.
 PassEvents beginFrameStep();
+// False for --no-draw: the frames step without a window or drawing.
+bool runSessionDraws();
 void endFrameStep(int32_t mode);
 // What the keyboard's drain saw, as the session lets it through: while a
 // replay plays, F2 and F4 come from it instead (Escape still quits); while
 // recording, the presses are noted for the next frame step, and a closed
 // window is recorded like Escape, which ends the run the same way.
 PassEvents takeKeyboardEvents(const PassEvents& events);
-// Called before each presented frame is swapped: saves it when due.
+// Called before each presented frame is swapped: reads it back and queues it
+// for the capture writer when due.
 void captureFrame();
+// Waits until every queued capture is written. False when a capture failed
+// at any time in the run (the failure was printed, once); finishRunSession
+// calls it first.
+bool finishCaptures();
 // After a refused replay: removes the settings.ini that start-up created
 // when there was none, and the capture folder made for the run, so that a
 // refused command line leaves nothing behind.

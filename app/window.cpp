@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/allocator.h"
 #include "app/button_keys.h"
 #include "app/gamepads.h"
 #include "app/settings.h"
@@ -83,11 +84,25 @@ bool videoDriverShowsWindows(std::string& driver)
            namesDriver(SDL_GetHint("SDL_VIDEODRIVER"), driver.c_str());
 }
 
+bool connectKeyboard()
+{
+    // SDL3's array holds bools, SDL2's Uint8s: one byte each, 0 or 1, read
+    // as bytes. The buttons read it through the controls (app/button_keys.h).
+    static_assert(sizeof *SDL_GetKeyboardState(nullptr) == sizeof(KeyState));
+    physicalKeys = reinterpret_cast<const KeyState*>(SDL_GetKeyboardState(nullptr));
+    if (!physicalKeys)
+        return false;
+    updateButtonKeys();
+    connectButtonKeys(true);
+    return true;
+}
+
 bool createWindow()
 {
     if (!computeWindowSize())
         return false;
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    keepFreedMemoryForDrawing();
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (!isWindowed)
@@ -105,15 +120,8 @@ bool createWindow()
     SDL_GL_SetSwapInterval(vsync ? 1 : 0);
     if (borderless)
         SDL_SetWindowBordered(mainWindow, false);
-
-    // SDL3's array holds bools, SDL2's Uint8s: one byte each, 0 or 1, read
-    // as bytes. The buttons read it through the controls (app/button_keys.h).
-    static_assert(sizeof *SDL_GetKeyboardState(nullptr) == sizeof(KeyState));
-    physicalKeys = reinterpret_cast<const KeyState*>(SDL_GetKeyboardState(nullptr));
-    if (!physicalKeys)
+    if (!connectKeyboard())
         return false;
-    updateButtonKeys();
-    connectButtonKeys(true);
     const bool ready = initGraphics();
     markStartupPhase("OpenGL state");
     return ready;

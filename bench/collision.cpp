@@ -1,14 +1,23 @@
-// Ray queries and whole probes on two levels, on the same segments: our
+// Ray queries and whole probes on several levels, on the same segments: our
 // collision models, a brute-force scan of each cell's triangles, and Embree 3
-// with one scene per cell. The scan and Embree sit behind the same
-// bounding-box reject as our models, so the comparison is of what happens
-// after it. The levels: the shipped one (about nine triangles a cell) and a
-// dense one made here (about 136 a cell: rough slopes with ledges hanging
-// over them), built through the game's own level loader. The program ends
-// with our queries' ratios to the scan and to Embree, from this run's
-// medians, since absolute times drift between runs far more than ratios do;
-// then with the same ratios measured side by side, the methods taking turns
-// pass by pass, which a slow spell of a shared machine disturbs far less.
+// with one scene per cell. The probes walk their cells once, in
+// game/probes.cpp, and ask each method through that walk; the ray queries sit
+// behind the same bounding-box reject as our models, so the comparison is of
+// what happens after it. The ground probe takes any hit, so its Embree twin
+// is the any-hit query (rtcOccluded1), the surface probe the closest one. The
+// levels: the shipped one (about nine triangles a cell) and dense ones made
+// here of 8 x 8, 24 x 24, 64 x 64 and 96 x 96 cells (about 136 triangles a
+// cell: rough slopes with ledges hanging over them), built through the
+// game's own level loader.
+//
+// "Scattered" questions come in a fresh random order on every pass of 4096,
+// so that no branch predictor learns them; "walk" goes cell by cell, the way
+// a player's probes come. The program ends with our queries' ratios to the
+// scan and to Embree, from this run's medians, since absolute times drift
+// between runs far more than ratios do; then with the same ratios measured
+// side by side, the methods taking turns pass by pass, which a slow spell of
+// a shared machine disturbs far less, with a cold case too: the caches
+// evicted before every pass.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -165,6 +174,38 @@ bool embreeCell(const Cell& cell, const float origin[3], const float direction[3
         triangle[k] = cell.corners[query.hit.primID * 9 + k];
     return true;
 }
+
+// Any hit: Embree says only whether the segment meets a triangle, so the
+// point is left at the origin and the triangle empty. Ours finds the point
+// and the triangle as well: the twin does less, never more.
+bool embreeAnyCell(const Cell& cell, const float origin[3], const float direction[3], float end, float point[3],
+                   float triangle[9])
+{
+    const float sign = end < 0.0f ? -1.0f : 1.0f;
+    RTCRay ray;
+    ray.org_x = origin[0];
+    ray.org_y = origin[1];
+    ray.org_z = origin[2];
+    ray.dir_x = direction[0] * sign;
+    ray.dir_y = direction[1] * sign;
+    ray.dir_z = direction[2] * sign;
+    ray.tnear = 0.0f;
+    ray.tfar = end * sign * (1.0f + 4.0f * FLT_EPSILON);
+    ray.time = 0.0f;
+    ray.mask = 0xFFFFFFFFu;
+    ray.id = 0;
+    ray.flags = 0;
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    rtcOccluded1(cell.scene, &context, &ray);
+    // A hit sets tfar to minus infinity.
+    if (ray.tfar >= 0.0f)
+        return false;
+    for (int axis = 0; axis < 3; ++axis)
+        point[axis] = origin[axis];
+    std::fill(triangle, triangle + 9, 0.0f);
+    return true;
+}
 #endif
 
 bool ourCell(size_t index, const float origin[3], const float direction[3], float end, bool closest, float point[3],
@@ -178,52 +219,24 @@ bool ourCell(size_t index, const float origin[3], const float direction[3], floa
     return true;
 }
 
-// probeSurface's cell walk, box reject and slope, with another answer per
-// cell.
-template <typename Query>
-bool probeSurfaceWith(float& x, float& y, float& z, float dx, float dy, float dz, Query&& query)
+// The methods' answers to one cell of a probe's walk (game/probes.h).
+bool scanAnswer(const void* context, uint32_t cell, const float origin[3], const float direction[3], float end,
+                bool closest, const CollisionBox&, float point[3], float triangle[9])
 {
-    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
-    const float direction[3] = {dx / length, dy / length, dz / length};
-    const float origin[3] = {x, y, z};
-    const CellBlock block = probeCellBlock(x, z, PROBE_CELL_MARGIN);
-    const float vector[3] = {dx, dy, dz};
-    uint32_t cells[PROBE_MAX_CELLS];
-    const int cellCount = cellsNearSegment(block, segmentBox(origin, vector, 0.0f, 1.0f), cells);
-    bool hit = false;
-    float c[9] = {};
-    for (int i = 0; i < cellCount; ++i) {
-        float point[3];
-        if (!query(cells[i], origin, direction, length, true, point, c))
-            continue;
-        hit = true;
-        x = point[0];
-        y = point[1];
-        z = point[2];
-    }
-    if (!hit) {
-        slopeAngleX = 0.0f;
-        slopeAngleZ = 0.0f;
-        return false;
-    }
-    slopeAngles(c, slopeAngleX, slopeAngleZ);
-    return true;
+    const World& w = *static_cast<const World*>(context);
+    return scanCell(w.cells[cell], origin, direction, end, closest, point, triangle);
 }
 
-template <typename Query>
-GroundHit probeGroundBelowWith(float x, float y, float z, float drop, Query&& query)
+#if ZEPHYRO_HAVE_EMBREE
+bool embreeAnswer(const void* context, uint32_t cell, const float origin[3], const float direction[3], float end,
+                  bool closest, const CollisionBox&, float point[3], float triangle[9])
 {
-    GroundHit result;
-    const float origin[3] = {x, y + 1.0f, z};
-    const float up[3] = {0.0f, 1.0f, 0.0f};
-    const CellBlock block = probeCellBlock(x, z, SHADOW_CELL_MARGIN);
-    uint32_t cells[PROBE_MAX_CELLS];
-    const int cellCount = cellsNearSegment(block, segmentBox(origin, up, 0.0f, drop), cells);
-    for (int i = 0; i < cellCount; ++i)
-        if (query(cells[i], origin, up, drop, false, result.point, result.triangle))
-            result.hit = true;
-    return result;
+    const World& w = *static_cast<const World*>(context);
+    if (!closest)
+        return embreeAnyCell(w.cells[cell], origin, direction, end, point, triangle);
+    return embreeCell(w.cells[cell], origin, direction, end, closest, point, triangle);
 }
+#endif
 
 LmfLevel shippedLevel()
 {
@@ -368,13 +381,13 @@ World makeWorld(const LmfLevel& file, const char* name)
         float p[3] = {probe.start[0], probe.start[1], probe.start[2]};
         ours += probeSurface(p[0], p[1], p[2], probe.vector[0], probe.vector[1], probe.vector[2]);
         float q[3] = {probe.start[0], probe.start[1], probe.start[2]};
-        scan += probeSurfaceWith(q[0], q[1], q[2], probe.vector[0], probe.vector[1], probe.vector[2],
-                                 [&](size_t cell, auto... rest) { return scanCell(world.cells[cell], rest...); });
+        scan += probeSurfaceAsking(q[0], q[1], q[2], probe.vector[0], probe.vector[1], probe.vector[2], scanAnswer,
+                                   &world);
         scanApart = std::max(scanApart, apart(p, q));
 #if ZEPHYRO_HAVE_EMBREE
         float r[3] = {probe.start[0], probe.start[1], probe.start[2]};
-        embree += probeSurfaceWith(r[0], r[1], r[2], probe.vector[0], probe.vector[1], probe.vector[2],
-                                   [&](size_t cell, auto... rest) { return embreeCell(world.cells[cell], rest...); });
+        embree += probeSurfaceAsking(r[0], r[1], r[2], probe.vector[0], probe.vector[1], probe.vector[2],
+                                     embreeAnswer, &world);
         embreeApart = std::max(embreeApart, apart(p, r));
 #endif
     }
@@ -414,33 +427,73 @@ void activate(World& world)
     active = &world;
 }
 
-World& shippedWorld()
-{
-    static World shipped = makeWorld(shippedLevel(), "shipped");
-    return shipped;
-}
+// The levels, by the first argument of every benchmark: the shipped one, then
+// the dense ones by their cells a side.
+struct LevelChoice {
+    const char* name;
+    int cells; // 0: the shipped level
+};
+constexpr LevelChoice LEVELS[] = {{"shipped", 0}, {"dense 8x8", 8}, {"dense 24x24", 24}, {"dense 64x64", 64},
+                                  {"dense 96x96", 96}};
+constexpr int LEVEL_COUNT = static_cast<int>(sizeof LEVELS / sizeof LEVELS[0]);
 
-World& denseWorld()
+// Every world is made before any is activated: making one resets the
+// game's globals.
+World& activeWorld(int choice)
 {
-    static World dense = makeWorld(denseLevel(16), "dense");
-    return dense;
-}
-
-// The dense level's world or the shipped one's, made active. Both are made
-// before either is activated: making one resets the game's globals.
-World& activeWorld(bool dense)
-{
-    shippedWorld();
-    denseWorld();
-    World& chosen = dense ? denseWorld() : shippedWorld();
+    static std::vector<World> worlds;
+    if (worlds.empty()) {
+        worlds.reserve(LEVEL_COUNT);
+        for (const LevelChoice& level : LEVELS)
+            worlds.push_back(makeWorld(level.cells == 0 ? shippedLevel() : denseLevel(level.cells), level.name));
+    }
+    World& chosen = worlds[static_cast<size_t>(choice)];
     activate(chosen);
     return chosen;
 }
 
-// The second argument of every benchmark: 0 the shipped level, 1 the dense one.
-World& world(const benchmark::State& state) { return activeWorld(state.range(1) != 0); }
+// The arguments of every benchmark: the level, then 1 for the walk.
+World& world(const benchmark::State& state) { return activeWorld(static_cast<int>(state.range(0))); }
 
-const Workload& workload(const benchmark::State& state) { return state.range(0) ? world(state).walk : world(state).scattered; }
+bool walking(const benchmark::State& state) { return state.range(1) != 0; }
+
+const Workload& workload(const benchmark::State& state) { return walking(state) ? world(state).walk : world(state).scattered; }
+
+constexpr size_t QUESTIONS = 4096;
+
+// The order a pass asks its questions in: the walk's own, or for scattered
+// questions a fresh shuffle every pass.
+struct Order {
+    std::vector<uint32_t> index;
+    bool shuffled = false;
+    std::mt19937 random{99};
+
+    explicit Order(bool shuffle) : index(QUESTIONS), shuffled(shuffle)
+    {
+        for (size_t i = 0; i < QUESTIONS; ++i)
+            index[i] = static_cast<uint32_t>(i);
+        next();
+    }
+
+    void next()
+    {
+        if (shuffled)
+            std::shuffle(index.begin(), index.end(), random);
+    }
+};
+
+// The index of the next question; a new order is drawn, untimed, after each
+// pass.
+uint32_t nextQuestion(benchmark::State& state, Order& order, size_t& i)
+{
+    if (i == QUESTIONS) {
+        state.PauseTiming();
+        order.next();
+        state.ResumeTiming();
+        i = 0;
+    }
+    return order.index[i++];
+}
 
 // One question of each kind, answered by each method. The benchmarks below
 // ask one per iteration; the side-by-side table further on asks them a pass
@@ -467,16 +520,14 @@ bool surfaceOurs(const World&, float& x, float& y, float& z, const float vector[
 
 bool surfaceScan(const World& w, float& x, float& y, float& z, const float vector[3])
 {
-    return probeSurfaceWith(x, y, z, vector[0], vector[1], vector[2],
-                            [&](size_t cell, auto... rest) { return scanCell(w.cells[cell], rest...); });
+    return probeSurfaceAsking(x, y, z, vector[0], vector[1], vector[2], scanAnswer, &w);
 }
 
 GroundHit groundOurs(const World&, const std::array<float, 3>& p) { return probeGroundBelow(p[0], p[1], p[2], -30.0f); }
 
 GroundHit groundScan(const World& w, const std::array<float, 3>& p)
 {
-    return probeGroundBelowWith(p[0], p[1], p[2], -30.0f,
-                                [&](size_t cell, auto... rest) { return scanCell(w.cells[cell], rest...); });
+    return probeGroundBelowAsking(p[0], p[1], p[2], -30.0f, scanAnswer, &w);
 }
 
 #if ZEPHYRO_HAVE_EMBREE
@@ -488,14 +539,12 @@ bool rayEmbree(const World& w, const RayQuery& ray, float point[3], float triang
 
 bool surfaceEmbree(const World& w, float& x, float& y, float& z, const float vector[3])
 {
-    return probeSurfaceWith(x, y, z, vector[0], vector[1], vector[2],
-                            [&](size_t cell, auto... rest) { return embreeCell(w.cells[cell], rest...); });
+    return probeSurfaceAsking(x, y, z, vector[0], vector[1], vector[2], embreeAnswer, &w);
 }
 
 GroundHit groundEmbree(const World& w, const std::array<float, 3>& p)
 {
-    return probeGroundBelowWith(p[0], p[1], p[2], -30.0f,
-                                [&](size_t cell, auto... rest) { return embreeCell(w.cells[cell], rest...); });
+    return probeGroundBelowAsking(p[0], p[1], p[2], -30.0f, embreeAnswer, &w);
 }
 #endif
 
@@ -506,11 +555,12 @@ void askRays(benchmark::State& state)
 {
     const World& w = world(state);
     const Workload& load = workload(state);
+    Order order(!walking(state));
     size_t i = 0;
     float point[3];
     float triangle[9];
     for (auto _ : state)
-        benchmark::DoNotOptimize(ask(w, load.rays[i++ & 4095], point, triangle));
+        benchmark::DoNotOptimize(ask(w, load.rays[nextQuestion(state, order, i)], point, triangle));
 }
 
 template <SurfaceAsk ask>
@@ -518,9 +568,10 @@ void askSurfaceProbes(benchmark::State& state)
 {
     const World& w = world(state);
     const Workload& load = workload(state);
+    Order order(!walking(state));
     size_t i = 0;
     for (auto _ : state) {
-        const SurfaceProbe& probe = load.surfaceProbes[i++ & 4095];
+        const SurfaceProbe& probe = load.surfaceProbes[nextQuestion(state, order, i)];
         float x = probe.start[0];
         float y = probe.start[1];
         float z = probe.start[2];
@@ -534,9 +585,10 @@ void askGroundProbes(benchmark::State& state)
 {
     const World& w = world(state);
     const Workload& load = workload(state);
+    Order order(!walking(state));
     size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ask(w, load.groundPoints[i++ & 4095]));
+        benchmark::DoNotOptimize(ask(w, load.groundPoints[nextQuestion(state, order, i)]));
 }
 
 void BM_RayQuery_Ours(benchmark::State& state) { askRays<rayOurs>(state); }
@@ -553,16 +605,16 @@ void BM_GroundBelow_Embree(benchmark::State& state) { askGroundProbes<groundEmbr
 
 } // namespace
 
-BENCHMARK(BM_RayQuery_Ours)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
-BENCHMARK(BM_RayQuery_Scan)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
-BENCHMARK(BM_ProbeSurface_Ours)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
-BENCHMARK(BM_ProbeSurface_Scan)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
-BENCHMARK(BM_GroundBelow_Ours)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
-BENCHMARK(BM_GroundBelow_Scan)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_RayQuery_Ours)->ArgNames({"level", "walk"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}});
+BENCHMARK(BM_RayQuery_Scan)->ArgNames({"level", "walk"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}});
+BENCHMARK(BM_ProbeSurface_Ours)->ArgNames({"level", "walk"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}});
+BENCHMARK(BM_ProbeSurface_Scan)->ArgNames({"level", "walk"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}});
+BENCHMARK(BM_GroundBelow_Ours)->ArgNames({"level", "walk"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}});
+BENCHMARK(BM_GroundBelow_Scan)->ArgNames({"level", "walk"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}});
 #if ZEPHYRO_HAVE_EMBREE
-BENCHMARK(BM_RayQuery_Embree)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
-BENCHMARK(BM_ProbeSurface_Embree)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
-BENCHMARK(BM_GroundBelow_Embree)->ArgNames({"walk", "dense"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_RayQuery_Embree)->ArgNames({"level", "walk"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}});
+BENCHMARK(BM_ProbeSurface_Embree)->ArgNames({"level", "walk"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}});
+BENCHMARK(BM_GroundBelow_Embree)->ArgNames({"level", "walk"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}});
 #endif
 
 namespace {
@@ -570,31 +622,35 @@ namespace {
 // Side by side: each method answers the workload's 4096 questions in one
 // pass, the methods taking turns pass by pass, so that a slow spell of the
 // machine falls on all of them alike; each round's ratios are kept, and their
-// median is what the table shows. Each timed pass follows an untimed one of
-// the same method, so that its data is as warm as in a benchmark's loop.
+// median is what the table shows. Warm: each timed pass follows an untimed
+// one of the same method, in another order, so that its data is as warm as in
+// a benchmark's loop. Cold: the caches are evicted before the timed pass. A
+// round draws fresh orders for scattered and cold questions, the same for
+// every method.
 
 // One pass; returns the hits' heights so that nothing is left out.
-typedef float (*Pass)(const World& world, const Workload& load);
+typedef float (*Pass)(const World& world, const Workload& load, const std::vector<uint32_t>& order);
 
-// The workload's questions of one kind, each asked once.
+// The workload's questions of one kind, each asked once, in `order`.
 template <RayAsk ask>
-float rayPass(const World& w, const Workload& load)
+float rayPass(const World& w, const Workload& load, const std::vector<uint32_t>& order)
 {
     float sum = 0.0f;
-    for (const RayQuery& ray : load.rays) {
+    for (uint32_t i : order) {
         float point[3];
         float triangle[9];
-        if (ask(w, ray, point, triangle))
+        if (ask(w, load.rays[i], point, triangle))
             sum += point[1];
     }
     return sum;
 }
 
 template <SurfaceAsk ask>
-float surfacePass(const World& w, const Workload& load)
+float surfacePass(const World& w, const Workload& load, const std::vector<uint32_t>& order)
 {
     float sum = 0.0f;
-    for (const SurfaceProbe& question : load.surfaceProbes) {
+    for (uint32_t i : order) {
+        const SurfaceProbe& question = load.surfaceProbes[i];
         float x = question.start[0];
         float y = question.start[1];
         float z = question.start[2];
@@ -605,11 +661,11 @@ float surfacePass(const World& w, const Workload& load)
 }
 
 template <GroundAsk ask>
-float groundPass(const World& w, const Workload& load)
+float groundPass(const World& w, const Workload& load, const std::vector<uint32_t>& order)
 {
     float sum = 0.0f;
-    for (const auto& p : load.groundPoints) {
-        const GroundHit hit = ask(w, p);
+    for (uint32_t i : order) {
+        const GroundHit hit = ask(w, load.groundPoints[i]);
         if (hit.hit)
             sum += hit.point[1];
     }
@@ -641,36 +697,74 @@ double threadSeconds()
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-double timedPass(Pass pass, const World& w, const Workload& load)
+// Written over before a cold pass: twice the last-level cache of the
+// machines this runs on.
+std::vector<uint8_t>& evictionBuffer()
 {
-    benchmark::DoNotOptimize(pass(w, load));
+    static std::vector<uint8_t> buffer(64u << 20);
+    return buffer;
+}
+
+void evictCaches()
+{
+    std::vector<uint8_t>& buffer = evictionBuffer();
+    for (size_t i = 0; i < buffer.size(); i += 64)
+        buffer[i] = static_cast<uint8_t>(buffer[i] + 1);
+    benchmark::ClobberMemory();
+}
+
+enum class Temperature { WARM, COLD };
+
+double timedPass(Pass pass, const World& w, const Workload& load, const std::vector<uint32_t>& order,
+                 const std::vector<uint32_t>& warmOrder, Temperature temperature)
+{
+    if (temperature == Temperature::WARM)
+        benchmark::DoNotOptimize(pass(w, load, warmOrder));
+    else
+        evictCaches();
     const double start = threadSeconds();
-    benchmark::DoNotOptimize(pass(w, load));
+    benchmark::DoNotOptimize(pass(w, load, order));
     return threadSeconds() - start;
 }
+
+// The three cases of the table: warm scattered questions, the warm walk, and
+// cold scattered questions.
+struct TableCase {
+    const char* name;
+    bool walk;
+    Temperature temperature;
+};
+constexpr TableCase TABLE_CASES[] = {
+    {"scattered", false, Temperature::WARM}, {"walk", true, Temperature::WARM}, {"cold", false, Temperature::COLD}};
 
 void printSideBySide(int rounds)
 {
     std::printf("\nside by side, %d rounds of one pass of 4096 questions each, the methods in turn\n"
                 "(per-round ratios: median, and in brackets the middle half of the rounds):\n",
                 rounds);
-    std::printf("%-38s %8s %20s %20s\n", "query", "ours ns", "/scan", "/Embree");
+    std::printf("%-44s %8s %20s %20s\n", "query", "ours ns", "/scan", "/Embree");
     for (const QueryKind& kind : QUERY_KINDS) {
-        for (int dense = 0; dense < 2; ++dense) {
-            for (int walk = 0; walk < 2; ++walk) {
-                const World& w = activeWorld(dense != 0);
-                const Workload& load = walk ? w.walk : w.scattered;
+        for (int choice = 0; choice < LEVEL_COUNT; ++choice) {
+            for (const TableCase& table : TABLE_CASES) {
+                const World& w = activeWorld(choice);
+                const Workload& load = table.walk ? w.walk : w.scattered;
+                Order order(!table.walk);
+                Order warmOrder(!table.walk);
+                warmOrder.random.seed(7);
                 std::vector<double> ours;
                 std::vector<double> toScan;
                 std::vector<double> toEmbree;
                 for (int round = 0; round < rounds; ++round) {
+                    order.next();
+                    warmOrder.next();
                     // Each method goes first in turn.
                     double times[3] = {};
                     const Pass passes[3] = {kind.ours, kind.scan, kind.embree};
                     for (int k = 0; k < 3; ++k) {
                         const int method = (round + k) % 3;
                         if (passes[method])
-                            times[method] = timedPass(passes[method], w, load);
+                            times[method] = timedPass(passes[method], w, load, order.index, warmOrder.index,
+                                                      table.temperature);
                     }
                     ours.push_back(times[0]);
                     toScan.push_back(times[0] / times[1]);
@@ -678,8 +772,7 @@ void printSideBySide(int rounds)
                         toEmbree.push_back(times[0] / times[2]);
                 }
                 char label[64];
-                std::snprintf(label, sizeof label, "%s, %s, %s", kind.name, dense ? "dense" : "shipped",
-                              walk ? "walk" : "scattered");
+                std::snprintf(label, sizeof label, "%s, %s, %s", kind.name, LEVELS[choice].name, table.name);
                 char scanText[32];
                 char embreeText[32] = "-";
                 std::snprintf(scanText, sizeof scanText, "%.3f [%.3f %.3f]", percentile(toScan, 0.5),
@@ -687,7 +780,7 @@ void printSideBySide(int rounds)
                 if (!toEmbree.empty())
                     std::snprintf(embreeText, sizeof embreeText, "%.3f [%.3f %.3f]", percentile(toEmbree, 0.5),
                                   percentile(toEmbree, 0.25), percentile(toEmbree, 0.75));
-                std::printf("%-38s %8.1f %20s %20s\n", label, percentile(ours, 0.5) * 1e9 / 4096.0, scanText,
+                std::printf("%-44s %8.1f %20s %20s\n", label, percentile(ours, 0.5) * 1e9 / 4096.0, scanText,
                             embreeText);
             }
         }

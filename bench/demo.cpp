@@ -1,24 +1,35 @@
-// The real game rendering the shipped demo headless, as a player without a
-// display would: `zephyro --headless --replay Data/Demo.replay --frames 2400
-// --capture DIR`. Each run is timed whole (frames per second over the run,
-// start-up included); the median time per frame is that of the intervals
-// between consecutive captured pictures, read from their modification times,
-// so start-up and the last picture's write are left out. Baselines in the
-// same run: start-up alone (--frames 1) and the demo without captures.
-#include <benchmark/benchmark.h>
+// The real game playing the shipped demo headless, whole (2,400 frame steps),
+// as a player without a display would, in cases that differ in one option
+// each:
+//
+//   plain      zephyro --headless --replay Data/Demo.replay
+//   capture    the same with --capture DIR (every frame saved)
+//   no-draw    the same with --no-draw instead (steps only; this build)
+//
+// A round runs every case of this build and of the baseline (an older
+// build's executable, --baseline) one after another, so that all see the same
+// load; the table gives the medians over the rounds of the whole run's wall
+// time, then the ratios within each build (capture / plain, plain / no-draw)
+// and between the builds. The cases run with LP_NUM_THREADS=0 (the driver
+// draws on the main thread, far steadier on a shared machine), then, unless
+// --no-threaded, again with the driver's own threads, reported apart.
+//
+//   bench_demo [--rounds N] [--baseline PATH/zephyro] [--no-threaded]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -27,152 +38,214 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string GAME = std::string(ZEPHYRO_RUN_DIR) + "/zephyro";
-const std::string DEMO = std::string(ZEPHYRO_RUN_DIR) + "/Data/Demo.replay";
-constexpr int DEMO_FRAMES = 2400;
 
-// A scratch run folder with the generated data and default settings (a
-// 640 x 480 window), so nobody's settings.ini or mods change the work.
-const fs::path& scratch()
+enum class Case { PLAIN, CAPTURE, NO_DRAW };
+constexpr Case CASES[] = {Case::PLAIN, Case::CAPTURE, Case::NO_DRAW};
+constexpr const char* CASE_NAMES[] = {"plain", "capture", "no-draw"};
+
+struct Subject {
+    std::string label;
+    std::string exe;
+    bool noDraw; // whether the build has --no-draw
+    // Wall seconds per case, then with the driver's threads.
+    std::vector<double> seconds[3];
+    std::vector<double> threadedSeconds[3];
+    int failed = 0;
+};
+
+std::string loadAverage()
 {
-    static fs::path folder;
-    if (!folder.empty())
-        return folder;
-    folder = fs::temp_directory_path() / ("zephyro_bench_demo_" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::create_directory_symlink(fs::path(ZEPHYRO_RUN_DIR) / "Data", folder / "Data");
-    return folder;
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
-// Runs the game in the scratch folder; returns the wall time in seconds, or
-// a negative value when it did not end with status 0.
-double runGame(const std::vector<std::string>& args)
+double median(std::vector<double> values)
 {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
+}
+
+// Runs the game in a fresh folder with the shipped data and default settings
+// (a 640 x 480 window); the wall seconds from spawn to exit, or a negative
+// value when it did not end with status 0. The folder's removal is not timed.
+double runGame(const std::string& exe, Case kind, bool threaded)
+{
+    char pattern[] = "/tmp/zephyro-bench-demo-XXXXXX";
+    if (!mkdtemp(pattern))
+        return -1.0;
+    const fs::path folder = pattern;
+    fs::create_directory_symlink(fs::path(ZEPHYRO_RUN_DIR) / "Data", folder / "Data");
+    std::vector<std::string> args = {exe, "--headless", "--replay", "Data/Demo.replay"};
+    if (kind == Case::CAPTURE) {
+        args.push_back("--capture");
+        args.push_back("captures");
+    } else if (kind == Case::NO_DRAW) {
+        args.push_back("--no-draw");
+    }
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(GAME.c_str()));
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
-    const fs::path home = fs::current_path();
-    fs::current_path(scratch());
+
+    if (threaded)
+        unsetenv("LP_NUM_THREADS");
+    else
+        setenv("LP_NUM_THREADS", "0", 1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     int status = -1;
-    if (posix_spawn(&pid, GAME.c_str(), nullptr, nullptr, argv.data(), environ) == 0)
+    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+    if (spawned == 0)
         waitpid(pid, &status, 0);
     const auto end = std::chrono::steady_clock::now();
-    fs::current_path(home);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    posix_spawn_file_actions_destroy(&actions);
+    size_t pictures = 0;
+    std::error_code ignored;
+    if (kind == Case::CAPTURE) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder / "captures", ignored))
+            pictures += entry.path().extension() == ".png";
+    }
+    fs::remove_all(folder, ignored);
+    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "bench_demo: %s (%s) did not end with status 0\n", exe.c_str(),
+                     CASE_NAMES[static_cast<int>(kind)]);
         return -1.0;
+    }
+    // Every frame step but the set-up one presents a frame.
+    if (kind == Case::CAPTURE && pictures < 2399) {
+        std::fprintf(stderr, "bench_demo: %s saved %zu pictures, not 2399\n", exe.c_str(), pictures);
+        return -1.0;
+    }
     return std::chrono::duration<double>(end - start).count();
 }
 
-double modifiedSeconds(const fs::path& path)
+void printUsage(std::FILE* to)
 {
-    struct stat info = {};
-    if (stat(path.c_str(), &info) != 0)
-        return 0.0;
-    return static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) * 1e-9;
+    std::fprintf(to, "usage: bench_demo [--rounds N] [--baseline PATH/zephyro] [--no-threaded]\n"
+                     "Plays the whole demo headless: plain, with every frame captured, and without\n"
+                     "drawing; N rounds (default 3), a baseline executable in the same rounds.\n");
 }
 
-// Median of the intervals between consecutive pictures, in seconds.
-double medianPictureInterval(const fs::path& folder, size_t& pictures)
+void printTable(const std::vector<Subject>& subjects, bool threaded)
 {
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    pictures = files.size();
-    std::vector<double> intervals;
-    for (size_t i = 1; i < files.size(); i++)
-        intervals.push_back(modifiedSeconds(files[i]) - modifiedSeconds(files[i - 1]));
-    if (intervals.empty())
-        return 0.0;
-    std::nth_element(intervals.begin(), intervals.begin() + static_cast<long>(intervals.size() / 2), intervals.end());
-    return intervals[intervals.size() / 2];
-}
-
-void reportRun(benchmark::State& state, double seconds, int frames)
-{
-    state.SetIterationTime(seconds);
-    state.counters["fps"] = static_cast<double>(frames) / seconds;
-    state.counters["ms_per_frame"] = seconds * 1000.0 / static_cast<double>(frames);
-}
-
-void BM_StartupOnly(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const double seconds = runGame({"--headless", "--replay", DEMO, "--frames", "1"});
-        if (seconds < 0.0) {
-            state.SkipWithError("the game did not end with status 0");
-            return;
+    std::printf("\n%s: medians of the whole run, seconds\n",
+                threaded ? "with the driver's own threads" : "LP_NUM_THREADS=0");
+    std::printf("  %-10s %10s %10s %10s %16s %16s\n", "build", "plain", "capture", "no-draw", "capture / plain",
+                "plain / no-draw");
+    for (const Subject& subject : subjects) {
+        double m[3];
+        for (int c = 0; c < 3; ++c)
+            m[c] = median(threaded ? subject.threadedSeconds[c] : subject.seconds[c]);
+        char noDraw[32] = "-";
+        char speedup[32] = "-";
+        if (m[2] > 0.0) {
+            std::snprintf(noDraw, sizeof noDraw, "%.3f", m[2]);
+            std::snprintf(speedup, sizeof speedup, "%.1f", m[0] / m[2]);
         }
-        state.SetIterationTime(seconds);
+        std::printf("  %-10s %10.3f %10.3f %10s %16.2f %16s\n", subject.label.c_str(), m[0], m[1], noDraw,
+                    m[0] > 0.0 ? m[1] / m[0] : 0.0, speedup);
     }
-}
-
-void BM_DemoWithoutCapture(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const double seconds =
-            runGame({"--headless", "--replay", DEMO, "--frames", std::to_string(DEMO_FRAMES)});
-        if (seconds < 0.0) {
-            state.SkipWithError("the game did not end with status 0");
-            return;
-        }
-        reportRun(state, seconds, DEMO_FRAMES);
+    if (subjects.size() < 2)
+        return;
+    const Subject& current = subjects[0];
+    const Subject& baseline = subjects[1];
+    std::printf("  this / baseline:");
+    for (int c = 0; c < 2; ++c) {
+        const double b = median(threaded ? baseline.threadedSeconds[c] : baseline.seconds[c]);
+        const double t = median(threaded ? current.threadedSeconds[c] : current.seconds[c]);
+        std::printf("  %s %.3f", CASE_NAMES[c], b > 0.0 ? t / b : 0.0);
     }
-}
-
-void BM_DemoWithCapture(benchmark::State& state)
-{
-    const fs::path captures = scratch() / "captures";
-    for (auto _ : state) {
-        fs::remove_all(captures);
-        const double seconds = runGame({"--headless", "--replay", DEMO, "--frames", std::to_string(DEMO_FRAMES),
-                                        "--capture", captures.string()});
-        if (seconds < 0.0) {
-            state.SkipWithError("the game did not end with status 0");
-            return;
-        }
-        reportRun(state, seconds, DEMO_FRAMES);
-        size_t pictures = 0;
-        state.counters["frame_ms_median"] = medianPictureInterval(captures, pictures) * 1000.0;
-        state.counters["pictures"] = static_cast<double>(pictures);
-        fs::remove_all(captures);
-    }
-}
-
-// One run is an iteration; three runs give the medians (each takes a minute
-// or two on a small machine).
-BENCHMARK(BM_StartupOnly)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DemoWithoutCapture)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_DemoWithCapture)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kSecond);
-
-void printLoadAverage(const char* when)
-{
-    char line[128] = "unknown\n";
-    std::FILE* load = std::fopen("/proc/loadavg", "r");
-    if (load) {
-        if (!std::fgets(line, sizeof line, load))
-            std::snprintf(line, sizeof line, "unknown\n");
-        std::fclose(load);
-    }
-    std::printf("Load average %s: %s", when, line);
-    std::fflush(stdout);
+    std::printf("\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    printLoadAverage("at start");
-    benchmark::RunSpecifiedBenchmarks();
-    printLoadAverage("at end");
-    benchmark::Shutdown();
-    fs::remove_all(scratch());
+    int rounds = 3;
+    bool threaded = true;
+    std::string baseline;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help") {
+            printUsage(stdout);
+            return 0;
+        }
+        if (arg == "--no-threaded") {
+            threaded = false;
+            continue;
+        }
+        if ((arg != "--rounds" && arg != "--baseline") || i + 1 >= argc) {
+            std::fprintf(stderr, "bench_demo: %s\n",
+                         (arg == "--rounds" || arg == "--baseline" ? arg + " needs a value" : "unknown argument " + arg)
+                             .c_str());
+            printUsage(stderr);
+            return 64;
+        }
+        const char* value = argv[++i];
+        if (arg == "--baseline") {
+            baseline = value;
+            continue;
+        }
+        char* end = nullptr;
+        errno = 0;
+        const long parsed = std::strtol(value, &end, 10);
+        if (end == value || *end != '\0' || errno != 0 || parsed < 1 || parsed > 1000) {
+            std::fprintf(stderr, "bench_demo: --rounds wants a whole number from 1 to 1000, not '%s'\n", value);
+            return 64;
+        }
+        rounds = static_cast<int>(parsed);
+    }
+    if (!baseline.empty() && access(baseline.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "bench_demo: baseline %s cannot be run: %s\n", baseline.c_str(), std::strerror(errno));
+        return 64;
+    }
+    std::vector<Subject> subjects = {{"this", GAME, true, {}, {}, 0}};
+    // An older build may lack --no-draw: it is not asked.
+    if (!baseline.empty())
+        subjects.push_back({"baseline", baseline, false, {}, {}, 0});
+
+    std::printf("the whole demo headless, %d rounds, builds in turn; load average at start %s\n", rounds,
+                loadAverage().c_str());
+    std::fflush(stdout);
+    for (int round = 0; round < rounds; ++round) {
+        for (bool withThreads : {false, true}) {
+            if (withThreads && !threaded)
+                continue;
+            for (Case kind : CASES) {
+                for (Subject& subject : subjects) {
+                    if (kind == Case::NO_DRAW && !subject.noDraw)
+                        continue;
+                    const double seconds = runGame(subject.exe, kind, withThreads);
+                    if (seconds < 0.0) {
+                        subject.failed++;
+                        continue;
+                    }
+                    const int c = static_cast<int>(kind);
+                    (withThreads ? subject.threadedSeconds[c] : subject.seconds[c]).push_back(seconds);
+                    std::fprintf(stderr, "round %d, %s, %s%s: %.3f s, load %s\n", round + 1, subject.label.c_str(),
+                                 CASE_NAMES[c], withThreads ? " (threads)" : "", seconds, loadAverage().c_str());
+                }
+            }
+        }
+    }
+    printTable(subjects, false);
+    if (threaded)
+        printTable(subjects, true);
+    for (const Subject& subject : subjects) {
+        if (subject.failed)
+            std::printf("%s: %d runs failed\n", subject.label.c_str(), subject.failed);
+    }
+    std::printf("load average at the end %s\n", loadAverage().c_str());
+    unsetenv("LP_NUM_THREADS");
     return 0;
 }

@@ -22,6 +22,19 @@
 // median and 99th percentile of the CPU time in microseconds; for the whole
 // frame the same for both clocks, and the uncapped frame rates they give.
 //
+// The "Dense" cases stand at the centre of generated dense levels (about 136
+// triangles a cell, tests/level_fixture.h) of 8, 24, 64 and 96 cells a side,
+// for the curve over the level's size: the scripted run would leave the
+// smaller ones within a few hundred frames.
+//
+// The "InView" cases stand still at the start with rings placed in rows in
+// front of the camera, all of them in view: the worst case of the placed
+// rings, which the scripted run (passing them by) never sees. The series
+// over the number of rings in view gives each ring's cost.
+//
+// Compare builds with LP_NUM_THREADS=0 (every phase on the main thread, far
+// steadier); the frame rate with the driver's own threads is its wall time.
+//
 // Run from anywhere: ./build/bench/bench_frame
 #include <benchmark/benchmark.h>
 
@@ -46,6 +59,7 @@
 #include "render/gl.h"
 #include "render/scene.h"
 #include "render/texture.h"
+#include "tests/level_fixture.h"
 
 namespace {
 
@@ -180,12 +194,49 @@ struct Phase {
     std::vector<double> micros;
 };
 
-void runScriptedFrames(benchmark::State& state, bool fillPlacementArea)
+// Frames of the standing cases: the rings keep turning, nothing else moves.
+constexpr int STANDING_FRAMES = 300;
+constexpr int NOT_STANDING = -1;
+
+// `count` rings in rows of 12, 6 units apart, from 24 units in front of the
+// player at the start onwards, at its height: the camera behind it sees
+// them all.
+void placeRingsInView(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        placeObject(OBJ_RING, player.x + 6.0f * (static_cast<float>(i % 12) - 5.5f), player.y + 4.0f,
+                    player.z + 24.0f + 6.0f * static_cast<float>(i / 12));
+    }
+}
+
+int ringsInView()
+{
+    int seen = 0;
+    for (const GameObject& object : gameObjects) {
+        seen += object.active > 0 && object.type == OBJ_RING && !ringOutOfView(object.x, object.y, object.z);
+    }
+    return seen;
+}
+
+// What a case runs: the scripted run (standingRings NOT_STANDING), with the
+// placement area filled or not, on the shipped level or a dense one of
+// denseCells a side; or standing at the start with that many rings placed in
+// view. Every case reports the same counters (the CSV output needs them).
+struct FrameCase {
+    bool fillPlacementArea = false;
+    int denseCells = 0;
+    int standingRings = NOT_STANDING;
+};
+
+void runFrames(benchmark::State& state, const FrameCase& scene)
 {
     if (!startGame()) {
         state.SkipWithError("no window or no generated data");
         return;
     }
+    if (scene.denseCells > 0)
+        buildLevel(denseLevel(scene.denseCells));
+    const bool standing = scene.standingRings != NOT_STANDING;
     Phase simulation{"sim", {}};
     Phase recolour{"recolour", {}};
     Phase probes{"probes", {}};
@@ -193,6 +244,7 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea)
     Phase finish{"finish", {}};
     Phase frameCpu{"frame_cpu", {}};
     Phase frameWall{"frame_wall", {}};
+    std::vector<double> inView;
     for (auto _ : state) {
         // A fresh game each time: player, camera and objects from the start.
         resetGameFrame();
@@ -201,8 +253,9 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea)
         resetObjects();
         resetScene();
         setFramePresenter(timedPresenter);
+        std::fill(std::begin(keys), std::end(keys), 0);
         runGameFrame();
-        if (fillPlacementArea) {
+        if (scene.fillPlacementArea) {
             // East of the plaza, off the run's path, on flat ground: every
             // ring stays and casts a shadow each frame.
             for (int i = 0; i < PLACED_RINGS; ++i) {
@@ -210,8 +263,12 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea)
                             -60.0f + 8.0f * static_cast<float>(i / 16));
             }
         }
-        for (int frame = 0; frame < FRAMES; ++frame) {
-            setKeysForFrame(frame);
+        if (standing)
+            placeRingsInView(scene.standingRings);
+        const int frames = standing ? STANDING_FRAMES : FRAMES;
+        for (int frame = 0; frame < frames; ++frame) {
+            if (!standing)
+                setKeysForFrame(frame);
             const Stamp start = now();
             runGameFrame();
             const Stamp whole = now() - start;
@@ -230,6 +287,7 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea)
             finish.micros.push_back(finishTime.cpu);
             frameCpu.micros.push_back(whole.cpu);
             frameWall.micros.push_back(whole.wall);
+            inView.push_back(ringsInView());
         }
         int rings = 0;
         for (const GameObject& object : gameObjects) {
@@ -241,15 +299,36 @@ void runScriptedFrames(benchmark::State& state, bool fillPlacementArea)
         state.counters[std::string(phase->name) + "_med_us"] = percentile(phase->micros, 0.5);
         state.counters[std::string(phase->name) + "_p99_us"] = percentile(phase->micros, 0.99);
     }
+    state.counters["rings_in_view"] = percentile(inView, 0.5);
     state.counters["fps_cpu"] = 1e6 / percentile(frameCpu.micros, 0.5);
     state.counters["fps_wall"] = 1e6 / percentile(frameWall.micros, 0.5);
+    // The other cases run on the shipped level.
+    if (scene.denseCells > 0 && !loadLevel(START_LEVEL))
+        state.SkipWithError("the shipped level could not be loaded again");
 }
 
-void BM_GameFrame(benchmark::State& state) { runScriptedFrames(state, false); }
-void BM_GameFrameWithPlacedRings(benchmark::State& state) { runScriptedFrames(state, true); }
+void BM_GameFrame(benchmark::State& state) { runFrames(state, {}); }
+void BM_GameFrameWithPlacedRings(benchmark::State& state) { runFrames(state, {true, 0, NOT_STANDING}); }
+void BM_GameFrameDense(benchmark::State& state)
+{
+    runFrames(state, {false, static_cast<int>(state.range(0)), 0});
+}
+
+// The base: standing at the start with no placed ring.
+void BM_GameFrameStanding(benchmark::State& state) { runFrames(state, {false, 0, 0}); }
+void BM_GameFrameWithPlacedRingsInView(benchmark::State& state) { runFrames(state, {false, 0, PLACED_RINGS}); }
+void BM_GameFrameRingsInView(benchmark::State& state)
+{
+    runFrames(state, {false, 0, static_cast<int>(state.range(0))});
+}
 
 BENCHMARK(BM_GameFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameWithPlacedRings)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameDense)->Arg(8)->Arg(24)->Arg(64)->Arg(96)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameStanding)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameWithPlacedRingsInView)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameRingsInView)->Arg(1)->Arg(50)->Arg(100)->Arg(150)->Arg(PLACED_RINGS)->Iterations(1)->Unit(
+    benchmark::kMillisecond);
 
 } // namespace
 

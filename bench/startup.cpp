@@ -12,6 +12,11 @@
 // for --timing ("this +t") and its phases are reported; a baseline has no such
 // option, so its exit bounds its first frame from above, and the ratios
 // compare it with this build run the same way, without --timing.
+//
+// A run to the first frame has not yet reached its largest memory: the peak
+// over a whole run is taken from the first DEMO_RUNS rounds, in which every
+// headless subject also plays the whole demo replay (drawn, as a player
+// without a display would).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -45,8 +50,11 @@ struct RunResult {
     std::map<std::string, double> phaseCpuMs;
 };
 
+// Rounds in which each headless subject also plays the whole demo.
+constexpr int DEMO_RUNS = 3;
+
 struct Sample {
-    std::vector<double> exitMs, firstFrameMs, cpuMs, peakMb;
+    std::vector<double> exitMs, firstFrameMs, cpuMs, peakMb, demoPeakMb;
     std::map<std::string, std::vector<double>> phaseStepMs, phaseCpuMs;
     std::vector<std::string> phaseOrder;
     int failed = 0;
@@ -102,7 +110,7 @@ void readTiming(const std::string& log, RunResult& result, double spawnMs, std::
     }
 }
 
-RunResult runOnce(const std::string& exe, bool windowed, bool timing, const std::filesystem::path& data,
+RunResult runOnce(const std::string& exe, bool windowed, bool timing, bool wholeDemo, const std::filesystem::path& data,
                   std::vector<std::string>& order)
 {
     RunResult result;
@@ -114,6 +122,8 @@ RunResult runOnce(const std::string& exe, bool windowed, bool timing, const std:
     const std::string log = (dir / "stderr.log").string();
 
     std::vector<std::string> args = {exe, "--frames", "2"};
+    if (wholeDemo)
+        args = {exe, "--replay", "Data/Demo.replay"};
     if (!windowed)
         args.push_back("--headless");
     if (timing)
@@ -252,22 +262,39 @@ int main(int argc, char** argv)
                 loadAverage().c_str());
     std::vector<std::string> order;
     for (int run = 0; run < runs; run++) {
-        for (Subject& subject : subjects)
-            add(subject.sample, runOnce(subject.exe, subject.windowed, subject.timing, runDir / "Data", order));
+        for (Subject& subject : subjects) {
+            add(subject.sample,
+                runOnce(subject.exe, subject.windowed, subject.timing, false, runDir / "Data", order));
+            // Without --timing where there is a baseline (like it), the only
+            // headless subject otherwise.
+            if (run < DEMO_RUNS && !subject.windowed && (!subject.timing || baseline.empty())) {
+                std::vector<std::string> ignored;
+                const RunResult demo = runOnce(subject.exe, false, false, true, runDir / "Data", ignored);
+                if (demo.ok)
+                    subject.sample.demoPeakMb.push_back(demo.peakMb);
+                else
+                    subject.sample.failed++;
+            }
+        }
     }
 
-    std::printf("\n%-18s %12s %12s %10s %10s %7s\n", "medians", "first frame", "exit ms", "cpu ms", "peak MiB",
-                "failed");
+    std::printf("\n%-18s %12s %12s %10s %10s %10s %7s\n", "medians", "first frame", "exit ms", "cpu ms", "peak MiB",
+                "demo peak", "failed");
     for (const Subject& subject : subjects) {
         const Sample& s = subject.sample;
         char first[32] = "-";
         if (!s.firstFrameMs.empty())
             std::snprintf(first, sizeof first, "%.1f", median(s.firstFrameMs));
-        std::printf("%-18s %12s %12.1f %10.1f %10.1f %7d\n", subject.label.c_str(), first, median(s.exitMs),
-                    median(s.cpuMs), median(s.peakMb), s.failed);
+        char demo[32] = "-";
+        if (!s.demoPeakMb.empty())
+            std::snprintf(demo, sizeof demo, "%.1f", median(s.demoPeakMb));
+        std::printf("%-18s %12s %12.1f %10.1f %10.1f %10s %7d\n", subject.label.c_str(), first, median(s.exitMs),
+                    median(s.cpuMs), median(s.peakMb), demo, s.failed);
     }
+    std::printf("(peak MiB: at the first shown frame; demo peak: over the whole demo, headless, %d runs)\n",
+                DEMO_RUNS);
     if (!baseline.empty()) {
-        std::printf("\nratios this / baseline, both without --timing (exit wall, cpu, peak):\n");
+        std::printf("\nratios this / baseline, both without --timing (exit wall, cpu, peak, demo peak):\n");
         for (size_t i = 0; i + 2 < subjects.size(); i += 3) {
             const Sample& b = subjects[i].sample;
             const Sample& t = subjects[i + 1].sample;
@@ -277,8 +304,11 @@ int main(int argc, char** argv)
                 std::printf("  %-9s -  (no successful run on one side)\n", mode);
                 continue;
             }
-            std::printf("  %-9s %.3f  %.3f  %.3f\n", mode, median(t.exitMs) / median(b.exitMs),
-                        median(t.cpuMs) / median(b.cpuMs), median(t.peakMb) / median(b.peakMb));
+            char demo[32] = "-";
+            if (!b.demoPeakMb.empty() && !t.demoPeakMb.empty())
+                std::snprintf(demo, sizeof demo, "%.3f", median(t.demoPeakMb) / median(b.demoPeakMb));
+            std::printf("  %-9s %.3f  %.3f  %.3f  %s\n", mode, median(t.exitMs) / median(b.exitMs),
+                        median(t.cpuMs) / median(b.cpuMs), median(t.peakMb) / median(b.peakMb), demo);
         }
     }
     for (const Subject& subject : subjects) {

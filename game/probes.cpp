@@ -83,7 +83,24 @@ int cellsNearSegment(const CellBlock& block, const CollisionBox& reach, uint32_t
     return count;
 }
 
-bool probeSurface(float& x, float& y, float& z, float dx, float dy, float dz)
+namespace {
+
+[[gnu::always_inline]] inline bool askCollisionModel(const void*, uint32_t cell, const float origin[3], const float direction[3], float end,
+                       bool closest, const CollisionBox& reach, float point[3], float triangle[9])
+{
+    CollisionModel3D& model = *collisionGrid.models[cell];
+    if (!model.rayCollisionNear(origin, direction, closest, 0.0f, end, reach))
+        return false;
+    model.getCollisionPoint(point, true);
+    model.getCollidingTriangles(triangle, nullptr, true);
+    return true;
+}
+
+// The walks, inlined into each caller: with the game's own answer known
+// where it is called, the call per cell becomes a direct, inlined one, as
+// fast as before the walk was shared.
+[[gnu::always_inline]] inline bool walkSurface(float& x, float& y, float& z, float dx, float dy, float dz,
+                                               CellAnswer answer, const void* context)
 {
     const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
     const float direction[3] = {dx / length, dy / length, dz / length};
@@ -103,17 +120,14 @@ bool probeSurface(float& x, float& y, float& z, float dx, float dy, float dz)
     bool hit = false;
     float corners[9] = {};
     for (int i = 0; i < cellCount; ++i) {
-        CollisionModel3D& model = *collisionGrid.models[cells[i]];
-        if (!model.rayCollisionNear(origin, direction, true, 0.0f, length, reach))
+        float point[3];
+        if (!answer(context, cells[i], origin, direction, length, true, reach, point, corners))
             continue;
         // A later cell's hit replaces an earlier one, nearer or not.
         hit = true;
-        float point[3];
-        model.getCollisionPoint(point, true);
         x = point[0];
         y = point[1];
         z = point[2];
-        model.getCollidingTriangles(corners, nullptr, true);
     }
     if (!hit) {
         slopeAngleX = 0.0f;
@@ -125,7 +139,8 @@ bool probeSurface(float& x, float& y, float& z, float dx, float dy, float dz)
     return true;
 }
 
-GroundHit probeGroundBelow(float x, float y, float z, float drop)
+[[gnu::always_inline]] inline GroundHit walkGround(float x, float y, float z, float drop, CellAnswer answer,
+                                                   const void* context)
 {
     GroundHit result;
     const float origin[3] = {x, y + GROUND_PROBE_LIFT, z};
@@ -135,16 +150,35 @@ GroundHit probeGroundBelow(float x, float y, float z, float drop)
     uint32_t cells[PROBE_MAX_CELLS];
     const int cellCount = cellsNearSegment(block, reach, cells);
     for (int i = 0; i < cellCount; ++i) {
-        CollisionModel3D& model = *collisionGrid.models[cells[i]];
         // Any crossed triangle will do for a shadow; a later cell's hit
         // replaces an earlier one. As above, `reach` met the cell's box.
-        if (!model.rayCollisionNear(origin, up, false, 0.0f, drop, reach))
-            continue;
-        result.hit = true;
-        model.getCollisionPoint(result.point, true);
-        model.getCollidingTriangles(result.triangle, nullptr, true);
+        if (answer(context, cells[i], origin, up, drop, false, reach, result.point, result.triangle))
+            result.hit = true;
     }
     return result;
+}
+
+} // namespace
+
+bool probeSurface(float& x, float& y, float& z, float dx, float dy, float dz)
+{
+    return walkSurface(x, y, z, dx, dy, dz, askCollisionModel, nullptr);
+}
+
+bool probeSurfaceAsking(float& x, float& y, float& z, float dx, float dy, float dz, CellAnswer answer,
+                        const void* context)
+{
+    return walkSurface(x, y, z, dx, dy, dz, answer, context);
+}
+
+GroundHit probeGroundBelow(float x, float y, float z, float drop)
+{
+    return walkGround(x, y, z, drop, askCollisionModel, nullptr);
+}
+
+GroundHit probeGroundBelowAsking(float x, float y, float z, float drop, CellAnswer answer, const void* context)
+{
+    return walkGround(x, y, z, drop, answer, context);
 }
 
 void resetProbes()

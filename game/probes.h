@@ -49,5 +49,19 @@ constexpr float GROUND_PROBE_LIFT = 1.0f;
 // Looks straight down from GROUND_PROBE_LIFT above the point over |drop| units.
 GroundHit probeGroundBelow(float x, float y, float z, float drop);
 
+// One cell's answer to a probe's segment (origin, unit direction, length
+// `end`, the closest hit or any; `reach` is the segment's box, which already
+// met the cell's): true on a hit, with the point and the triangle's corners,
+// which an answer writes only on a hit (they hold an earlier cell's hit).
+// The probes ask the cell's collision model; the collision benchmark asks
+// other methods through the same walk.
+typedef bool (*CellAnswer)(const void* context, uint32_t cell, const float origin[3], const float direction[3], float end,
+                           bool closest, const CollisionBox& reach, float point[3], float triangle[9]);
+// The two probes above with another answer per cell: the same cells, in the
+// same order, the same segments.
+bool probeSurfaceAsking(float& x, float& y, float& z, float dx, float dy, float dz, CellAnswer answer,
+                        const void* context);
+GroundHit probeGroundBelowAsking(float x, float y, float z, float drop, CellAnswer answer, const void* context);
+
 // Puts the slope angles back to 0 (tests).
 void resetProbes();

@@ -351,6 +351,8 @@ void drawObjects()
     }
 }
 
+bool ringOutOfView(float x, float y, float z) { return modelOutOfView(models[MODEL_RING], x, y, z); }
+
 bool shadowOutOfView(float x, float y, float z, float maxDrop, float halfX, float halfZ)
 {
     if (!cullingEnabled) {

@@ -51,6 +51,9 @@ bool recolorLevelMesh(LevelMesh& mesh, float cameraX, float cameraY, float camer
 // True when the shadow drawShadow would lay for these arguments is wholly
 // out of view (with culling on): it then neither probes nor draws.
 bool shadowOutOfView(float x, float y, float z, float maxDrop, float halfX, float halfZ);
+// True when a ring at (x, y, z) is wholly out of view (with culling on):
+// drawObject then skips it.
+bool ringOutOfView(float x, float y, float z);
 // Off, every level cell, object and shadow is drawn even when wholly out of
 // view; on (the start value) those are skipped, which changes no pixel.
 // Tests draw both ways.

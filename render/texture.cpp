@@ -77,6 +77,13 @@ void loadLevelTextures()
         loadTexture(levelTextures[i], LEVEL_TEXTURE_NAMES[i], true);
 }
 
+std::vector<std::string> levelAndMenuTextureNames()
+{
+    std::vector<std::string> names(LEVEL_TEXTURE_NAMES, LEVEL_TEXTURE_NAMES + LEVEL_TEXTURES_LOADED);
+    names.push_back(MENU_TEXT_NAME);
+    return names;
+}
+
 void prefetchStartupTextures()
 {
     std::vector<std::string> names;
@@ -86,9 +93,8 @@ void prefetchStartupTextures()
         if (loads[i].kind == StartupLoadKind::Texture)
             names.push_back(loads[i].name);
     }
-    for (int i = 0; i < LEVEL_TEXTURES_LOADED; ++i)
-        names.push_back(LEVEL_TEXTURE_NAMES[i]);
-    names.push_back(MENU_TEXT_NAME);
+    const std::vector<std::string> later = levelAndMenuTextureNames();
+    names.insert(names.end(), later.begin(), later.end());
     startTexturePrefetch(std::move(names));
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "assets/image_decode.h"
 #include "game/texture_slots.h"
@@ -40,6 +42,9 @@ void releaseTexture(TextureSlot& slot);
 bool textureKeepsAlpha(const Texture* texture);
 void loadMenuTextTexture();
 void loadLevelTextures();
+// The files the two loads above read, in their order: the level's textures,
+// then the menu font.
+std::vector<std::string> levelAndMenuTextureNames();
 // Starts decoding, on a second thread, every PNG file the start-up loads (its
 // list's, the level's and the menu font), so that the loads above find them
 // decoded (render/texture_prefetch.h); stopTexturePrefetch ends it.

@@ -35,7 +35,7 @@ fi
 
 PLAY_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  "$SDL_PACKAGE" libstb-dev libxxhash-dev libgl-dev libgl1-mesa-dri libegl-mesa0
+  "$SDL_PACKAGE" libstb-dev libxxhash-dev libpng-dev zlib1g-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   # zephyro-tool's outside formats.
   libassimp-dev nlohmann-json3-dev
   # The music: libvorbisfile decodes it in the game, libvorbisenc encodes it

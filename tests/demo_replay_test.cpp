@@ -46,10 +46,10 @@ Replay readReplayFile(const std::string& path)
     return replay;
 }
 
-std::vector<std::vector<std::string>> readCsv(const std::string& path)
+std::vector<std::vector<std::string>> readCsv(const std::string& text)
 {
     std::vector<std::vector<std::string>> rows;
-    std::ifstream in(path);
+    std::istringstream in(text);
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line)) {
@@ -85,7 +85,23 @@ TEST(DemoReplay, IsTheRecordingOfTheRouteWithADigest)
         ASSERT_EQ(demoLines[i], routeLines[i]) << "frame step " << i + 1 << RERECORD;
 }
 
-TEST(DemoReplay, PlaysIntoTheLevelThroughRingsOntoTheSpringWithThisData)
+// Plays the demo headless as a fresh process would, in a scratch run folder,
+// with the trace and a recording; returns the status and the two files' text.
+struct DemoRun {
+    int status = -1;
+    std::string trace;
+    std::string record;
+};
+
+std::string fileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+DemoRun playDemo(bool draw)
 {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
@@ -106,11 +122,43 @@ TEST(DemoReplay, PlaysIntoTheLevelThroughRingsOntoTheSpringWithThisData)
     Options options;
     options.replayPath = DEMO_FILE;
     options.tracePath = "demo.csv";
+    options.recordPath = "demo.replay";
     options.headless = true;
-    const int status = runApplication(options);
-    const std::vector<std::vector<std::string>> rows = readCsv("demo.csv");
+    options.noDraw = !draw;
+    DemoRun run;
+    run.status = runApplication(options);
+    run.trace = fileText("demo.csv");
+    run.record = fileText("demo.replay");
     fs::current_path(home);
     fs::remove_all(folder);
+    return run;
+}
+
+// Stepping without drawing is stepping: the whole demo (title screen, the
+// level, free flight, placed rings) gives the drawn run's trace and
+// recording byte for byte.
+TEST(DemoReplay, StepsTheSameWithoutDrawing)
+{
+    const DemoRun drawn = playDemo(true);
+    const DemoRun stepped = playDemo(false);
+    resetWholeGame();
+    resetSettings();
+    resetAppState();
+    ASSERT_EQ(drawn.status, EXIT_NORMAL) << DEMO_FILE << " does not play on this build's data" << RERECORD;
+    ASSERT_EQ(stepped.status, EXIT_NORMAL);
+    EXPECT_GT(drawn.trace.size(), 100000u);
+    EXPECT_TRUE(drawn.trace == stepped.trace) << "the trace without drawing differs";
+    EXPECT_FALSE(drawn.record.empty());
+    EXPECT_TRUE(drawn.record == stepped.record) << "the recording without drawing differs";
+}
+
+// Only the steps matter here, so the demo is played without drawing (the
+// test above shows that steps the same).
+TEST(DemoReplay, PlaysIntoTheLevelThroughRingsOntoTheSpringWithThisData)
+{
+    const DemoRun run = playDemo(false);
+    const int status = run.status;
+    const std::vector<std::vector<std::string>> rows = readCsv(run.trace);
 
     // A digest that no longer matches the generated data is refused (64).
     ASSERT_EQ(status, EXIT_NORMAL) << DEMO_FILE << " does not play on this build's data" << RERECORD;

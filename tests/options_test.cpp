@@ -57,6 +57,10 @@ TEST(Options, EveryOptionSetsItsField)
     EXPECT_FALSE(hasRunOptions(options));
     ASSERT_TRUE(parse({"--capture", "x"}, options, error)) << error;
     EXPECT_EQ(options.captureEvery, 1u);
+    EXPECT_FALSE(options.noDraw);
+    ASSERT_TRUE(parse({"--headless", "--no-draw", "--frames", "5"}, options, error)) << error;
+    EXPECT_TRUE(options.noDraw);
+    EXPECT_TRUE(hasRunOptions(options));
 }
 
 TEST(Options, UnusableCommandLinesNameTheOption)
@@ -85,6 +89,9 @@ TEST(Options, UnusableCommandLinesNameTheOption)
         {{"--headless", "--trace", "t.csv"}, "--headless needs --replay or --frames (see --help)"},
         {{"--trace", "a.csv", "--trace", "b.csv"}, "--trace given twice (see --help)"},
         {{"--headless", "--headless", "--frames", "3"}, "--headless given twice (see --help)"},
+        {{"--no-draw", "--frames", "3"}, "--no-draw needs --headless (see --help)"},
+        {{"--headless", "--no-draw", "--frames", "3", "--capture", "d"},
+         "--no-draw cannot be used with --capture (see --help)"},
     };
     for (const auto& c : cases) {
         Options options;

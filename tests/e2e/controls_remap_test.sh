@@ -66,7 +66,8 @@ cmp -s controls.ini controls.ini.orig || e2e_fail "the game changed controls.ini
 grep -q 'LCtrl' run.replay || e2e_fail "the jump is not recorded as the Jump button (LCtrl)"
 
 status=0
-DISPLAY= "$ZEPHYRO_EXE" --headless --replay run.replay --trace replayed.csv >>game.log 2>&1 || status=$?
+# Only the steps are compared: played back without drawing.
+DISPLAY= "$ZEPHYRO_EXE" --headless --no-draw --replay run.replay --trace replayed.csv >>game.log 2>&1 || status=$?
 [ "$status" -eq 0 ] || e2e_fail "the replay ended with status $status"
 cmp run.csv replayed.csv || e2e_fail "the replayed trace differs: $(diff run.csv replayed.csv | head -5)"
 e2e_log "passed"

@@ -2,13 +2,15 @@
 # The golden 600-frame replay through the real executable: a hand-written
 # replay file of the same input, played headless with --replay and written
 # with --trace, gives the values of tests/data/replay_trace.txt digit for
-# digit (both print floats with nine significant digits).
+# digit (both print floats with nine significant digits). Only the steps are
+# compared, so the replay runs without drawing (--no-draw); the drawn run
+# below must trace the same bytes.
 source "$(dirname "$0")/lib.sh"
 e2e_make_run_dir
 SOURCE_DIR=${ZEPHYRO_SOURCE_DIR:?}
 
 status=0
-(cd "$RUN_DIR" && "$ZEPHYRO_EXE" --headless --replay "$SOURCE_DIR/tests/data/golden_run.replay" \
+(cd "$RUN_DIR" && "$ZEPHYRO_EXE" --headless --no-draw --replay "$SOURCE_DIR/tests/data/golden_run.replay" \
     --trace trace.csv) >"$RUN_DIR/game.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || e2e_fail "the replay ended with status $status"
 [ -f "$RUN_DIR/trace.csv" ] || e2e_fail "no trace was written"
@@ -43,14 +45,15 @@ report=$(awk -F'[ ,]+' '
 $report"
 e2e_log "passed: 60 golden lines match the trace of the real executable"
 
-# --timing only reports: the same run traces the same bytes, and the phases
-# of the start-up reach stderr once the first frame is shown.
+# Drawn, with --timing, which only reports: the same run traces the same
+# bytes as without drawing, and the phases of the start-up reach stderr once
+# the first frame is shown.
 (cd "$RUN_DIR" && "$ZEPHYRO_EXE" --headless --replay "$SOURCE_DIR/tests/data/golden_run.replay" \
     --trace timed.csv --timing) >"$RUN_DIR/timed.log" 2>&1 || e2e_fail "the timed replay failed: $(cat "$RUN_DIR/timed.log")"
-cmp -s "$RUN_DIR/trace.csv" "$RUN_DIR/timed.csv" || e2e_fail "--timing changed the trace"
+cmp -s "$RUN_DIR/trace.csv" "$RUN_DIR/timed.csv" || e2e_fail "drawing with --timing changed the trace"
 for phase in "OpenGL context" "level and menu textures" "first frame presented"; do
     [ "$(grep -c "^timing: $phase " "$RUN_DIR/timed.log")" -eq 1 ] ||
         e2e_fail "--timing printed no single \"$phase\" line: $(cat "$RUN_DIR/timed.log")"
 done
 grep -q "^timing: resident .*KiB" "$RUN_DIR/timed.log" || e2e_fail "--timing printed no resident memory"
-e2e_log "passed: --timing reports the start-up and leaves the trace as it was"
+e2e_log "passed: --timing reports the start-up; drawn or not, the trace is the same"

@@ -66,8 +66,20 @@ DISPLAY= "$ZEPHYRO_EXE" --headless --replay run.replay --trace replayed.csv --ca
 [ "$status" -eq 0 ] || e2e_fail "the replay ended with status $status"
 cmp recorded.csv replayed.csv || e2e_fail "the replayed trace differs: $(diff recorded.csv replayed.csv | head -5)"
 diff <(ls recorded) <(ls replayed) || e2e_fail "the replay captured other frames"
+# The pictures are compared pixel for pixel (compare prints how many differ):
+# what the game promises is the same picture, not the same compressed bytes.
 for picture in recorded/*.png; do
-    cmp -s "$picture" "replayed/${picture#recorded/}" ||
-        e2e_fail "${picture#recorded/} differs between the recorded run and its replay"
+    differing=$(compare -metric AE "$picture" "replayed/${picture#recorded/}" null: 2>&1) ||
+        e2e_fail "${picture#recorded/} differs between the recorded run and its replay ($differing pixels)"
 done
 e2e_log "passed: $frames frame steps and $pictures pictures identical"
+
+# Played back without drawing: the same steps, so the same trace and the
+# same recording again.
+status=0
+DISPLAY= "$ZEPHYRO_EXE" --headless --no-draw --replay run.replay --trace stepped.csv --record stepped.replay \
+    >>game.log 2>&1 || status=$?
+[ "$status" -eq 0 ] || e2e_fail "the replay without drawing ended with status $status"
+cmp recorded.csv stepped.csv || e2e_fail "the trace without drawing differs: $(diff recorded.csv stepped.csv | head -5)"
+cmp run.replay stepped.replay || e2e_fail "the recording without drawing differs: $(diff run.replay stepped.replay | head -5)"
+e2e_log "passed: without drawing, the same trace and recording"

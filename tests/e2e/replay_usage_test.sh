@@ -46,6 +46,8 @@ refused "zephyro: --frames needs a whole number from 1 to 1000000000, not \"ten\
 refused "zephyro: --every needs --capture (see --help)" --every 5
 refused "zephyro: --headless needs --replay or --frames (see --help)" --headless --capture shots
 refused "zephyro: --record given twice (see --help)" --record rec.replay --record rec.replay
+refused "zephyro: --no-draw needs --headless (see --help)" --no-draw --frames 10 --trace out.csv
+refused "zephyro: --no-draw cannot be used with --capture (see --help)" --headless --no-draw --frames 10 --capture shots
 refused "zephyro: --replay missing.replay: cannot be opened" --replay missing.replay \
     --trace out.csv --record rec.replay
 refused "zephyro: --replay folder.replay: is not a regular file" --replay folder.replay

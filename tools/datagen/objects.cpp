@@ -26,7 +26,7 @@ TmfModel buildRing()
     frame.axisX = {1.0f, 0.0f, 0.0f};
     frame.axisY = {0.0f, 0.0f, 1.0f};
     frame.axisZ = {0.0f, -1.0f, 0.0f};
-    addTorus(ring, frame, RING_MAJOR, RING_MINOR, 40, 14, UvRect{});
+    addTorus(ring, frame, RING_MAJOR, RING_MINOR, 28, 10, UvRect{});
     return ring;
 }
 
