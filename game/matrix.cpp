@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "assets/float_math.h"
+
 namespace {
 // Divided, not multiplied by a reciprocal: the two differ in the last bit.
 Float3 divide(Float3 a, float d) { return {a.x / d, a.y / d, a.z / d}; }
@@ -64,8 +66,8 @@ void invertMatrix(Matrix& dst, const Matrix& src)
 
 void buildRotationX(float angle)
 {
-    const float s = std::sin(angle);
-    const float c = std::cos(angle);
+    const float s = fsin(angle);
+    const float c = fcos(angle);
     workMatrix = identityMatrix;
     workMatrix.m[5] = c;
     workMatrix.m[6] = s;
@@ -75,8 +77,8 @@ void buildRotationX(float angle)
 
 void buildRotationY(float angle)
 {
-    const float s = std::sin(angle);
-    const float c = std::cos(angle);
+    const float s = fsin(angle);
+    const float c = fcos(angle);
     workMatrix = identityMatrix;
     workMatrix.m[0] = c;
     workMatrix.m[2] = -s;
@@ -86,8 +88,8 @@ void buildRotationY(float angle)
 
 void buildRotationZ(float angle)
 {
-    const float s = std::sin(angle);
-    const float c = std::cos(angle);
+    const float s = fsin(angle);
+    const float c = fcos(angle);
     workMatrix = identityMatrix;
     workMatrix.m[0] = c;
     workMatrix.m[1] = s;
@@ -108,11 +110,11 @@ void buildPerspective(Matrix& out, float fieldOfView, float horizontalScale, flo
     if (std::fabs(farPlane - nearPlane) < 0.01f)
         return;
     const float half = fieldOfView * 0.5f;
-    const float s = std::sin(half);
+    const float s = fsin(half);
     if (std::fabs(s) < 0.01f)
         return;
     out = identityMatrix;
-    const double cot = static_cast<double>(std::cos(half)) / static_cast<double>(s);
+    const double cot = static_cast<double>(fcos(half)) / static_cast<double>(s);
     out.m[11] = 1.0f;
     out.m[5] = static_cast<float>(cot);
     out.m[0] = static_cast<float>(static_cast<double>(horizontalScale) * cot);
@@ -169,10 +171,10 @@ Float3 transformDirection(const Matrix& m, Float3 v)
             v.x * a[2] + v.y * a[6] + v.z * a[10]};
 }
 
-double sinOf(float x) { return static_cast<double>(std::sin(x)); }
-double cosOf(float x) { return static_cast<double>(std::cos(x)); }
-double asinOf(float x) { return static_cast<double>(std::asin(x)); }
-double atanOf(float x) { return static_cast<double>(std::atan(x)); }
+double sinOf(float x) { return static_cast<double>(fsin(x)); }
+double cosOf(float x) { return static_cast<double>(fcos(x)); }
+double asinOf(float x) { return static_cast<double>(fasin(x)); }
+double atanOf(float x) { return static_cast<double>(fatan(x)); }
 
 void resetMatrixState()
 {

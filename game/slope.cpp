@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "assets/angles.h"
+#include "assets/float_math.h"
 
 bool slopeNormal(const float corners[9], Float3& normal)
 {
@@ -34,6 +35,6 @@ void slopeAngles(const float corners[9], float& angleX, float& angleZ)
         angleZ = 0.0f;
         return;
     }
-    angleX = std::asin(normal.z);
-    angleZ = normal.y >= 0.0f ? -std::asin(normal.x) : PI + std::asin(normal.x);
+    angleX = fasin(normal.z);
+    angleZ = normal.y >= 0.0f ? -fasin(normal.x) : PI + fasin(normal.x);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/angles.h"
+#include "assets/float_math.h"
 #include "game/animation.h"
 #include "game/level.h" // CELL_FACTOR
 #include "game/matrix.h"
@@ -92,7 +93,7 @@ ShadowTilt shadowTilt(const float triangle[9])
     if (!slopeNormal(triangle, normal)) {
         return {0.0f, 0.0f};
     }
-    return {std::asin(normal.z), -std::asin(normal.x)};
+    return {fasin(normal.z), -fasin(normal.x)};
 }
 
 bool sparkleAngle(int32_t timer, float& angle)

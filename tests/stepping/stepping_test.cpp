@@ -5,6 +5,8 @@
 // path when it still did this stepping).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -43,9 +45,19 @@ std::vector<std::string> readLines(const std::string& path)
 
 // Compares the recorded lines with the expected file; the first difference
 // is reported with its frame, so a broken order of effects is easy to place.
+// A deliberate change rewrites the file first: ZEPHYRO_UPDATE_GOLDEN=1.
 void expectSameSteps(const std::vector<std::string>& recorded, const std::string& name)
 {
-    const std::vector<std::string> expected = readLines(std::string(ZEPHYRO_SOURCE_DIR) + "/tests/data/" + name);
+    const std::string path = std::string(ZEPHYRO_SOURCE_DIR) + "/tests/data/" + name;
+    const char* update = std::getenv("ZEPHYRO_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        std::ofstream out(path);
+        for (const std::string& line : recorded)
+            out << line << '\n';
+        ASSERT_TRUE(out.good()) << "cannot write " << path;
+        std::printf("rewrote %s\n", path.c_str());
+    }
+    const std::vector<std::string> expected = readLines(path);
     ASSERT_FALSE(expected.empty()) << name << " is missing or empty";
     ASSERT_EQ(recorded.size(), expected.size()) << name;
     for (size_t frame = 0; frame < expected.size(); ++frame)

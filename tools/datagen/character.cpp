@@ -14,6 +14,7 @@
 
 #include "assets/angles.h"
 #include "assets/ani.h"
+#include "assets/float_math.h"
 #include "assets/tmf.h"
 #include "datagen/datagen.h"
 #include "datagen/image.h"
@@ -258,7 +259,7 @@ Color paintHead(float s, float t)
 {
     const Float3 d = sphereDirection(s, t);
     // Azimuth from the face: 0 straight ahead (-Z), pi at the back.
-    const float azimuth = std::fabs(std::atan2(d.x, -d.z));
+    const float azimuth = std::fabs(fatan2(d.x, -d.z));
     const float front = 1.0f - smoothstep(0.6f, 1.3f, azimuth);
     const float back = smoothstep(1.6f, 2.4f, azimuth);
     // Hairline: a zigzag fringe over the face, above the ears at the sides,
@@ -267,7 +268,7 @@ Color paintHead(float s, float t)
     const float fringe = 0.36f - 0.14f * zig;
     float hairline = fringe * front + 0.12f * (1.0f - front);
     hairline = hairline * (1.0f - back) - 0.7f * back;
-    const float strands = 0.5f + 0.5f * std::sin(std::atan2(d.x, d.z) * 22.0f + d.y * 3.0f);
+    const float strands = 0.5f + 0.5f * fsin(fatan2(d.x, d.z) * 22.0f + d.y * 3.0f);
     Color hair = mix(HAIR, HAIR_LIGHT, 0.25f * strands + 0.3f * smoothstep(0.5f, 1.0f, d.y));
     const float hairAmount = smoothstep(hairline - 0.02f, hairline + 0.02f, d.y);
 
@@ -314,8 +315,8 @@ Color paintTorso(float s, float t)
         const float bx = d.x - 0.42f;
         const float by = d.y - 0.28f;
         const float r = std::sqrt(bx * bx + by * by);
-        const float angle = std::atan2(bx, by);
-        const float star = 0.08f + 0.06f * std::cos(angle * 5.0f);
+        const float angle = fatan2(bx, by);
+        const float star = 0.08f + 0.06f * fcos(angle * 5.0f);
         c = mix(c, GOLD, 1.0f - smoothstep(star - 0.01f, star + 0.01f, r));
     }
     return c;
@@ -370,7 +371,7 @@ Color paintBoot(float s, float t)
 Color paintStocking(float, float t)
 {
     // Stripes across the leg.
-    const float stripe = 0.5f + 0.5f * std::sin(t * TWO_PI * 5.0f);
+    const float stripe = 0.5f + 0.5f * fsin(t * TWO_PI * 5.0f);
     return mix(STOCKING_WHITE, JACKET, smoothstep(0.45f, 0.55f, stripe));
 }
 
@@ -409,7 +410,7 @@ Image paintCharacterTexture()
     paint(BOOT_CUFF_PIXELS, [](float, float t) { return mix(SOLE, BOOT, smoothstep(0.75f, 0.85f, t)); });
     paint(SKIN_PIXELS, [](float, float) { return SKIN; });
     paint(HAIR_PIXELS, [](float s, float t) {
-        const float strands = 0.5f + 0.5f * std::sin(s * TWO_PI * 6.0f);
+        const float strands = 0.5f + 0.5f * fsin(s * TWO_PI * 6.0f);
         return mix(HAIR, HAIR_LIGHT, 0.3f * strands * (1.0f - t));
     });
     paint(HAIR_TIE_PIXELS, [](float, float) { return GOLD; });
@@ -478,19 +479,19 @@ Pose standPose(float breath)
 Pose walkPose(int k)
 {
     const float phase = static_cast<float>(k) / static_cast<float>(WALK_FRAMES) * TWO_PI;
-    const float swing = std::sin(phase);
+    const float swing = fsin(phase);
     Pose p;
     p.set(PELVIS, 0.0f, -6.0f * swing, 0.0f);
     p.set(TORSO, -10.0f, 14.0f * swing, 0.0f);
     p.set(HEAD, 10.0f, -8.0f * swing, 0.0f);
-    p.set(PONYTAIL, -22.0f - 10.0f * std::cos(2.0f * phase), 6.0f * swing, 0.0f);
-    p.set(SCARF_TAIL, -45.0f - 12.0f * std::sin(2.0f * phase), 0.0f, 8.0f * swing);
+    p.set(PONYTAIL, -22.0f - 10.0f * fcos(2.0f * phase), 6.0f * swing, 0.0f);
+    p.set(SCARF_TAIL, -45.0f - 12.0f * fsin(2.0f * phase), 0.0f, 8.0f * swing);
     for (int side = 0; side < 2; ++side) {
         // The left leg runs half a cycle behind the right one.
         const float legPhase = phase + (side == RIGHT ? 0.0f : PI);
-        const float legSwing = std::sin(legPhase);
+        const float legSwing = fsin(legPhase);
         // Knees bend most while the leg swings through from back to front.
-        const float bend = 10.0f + 65.0f * std::max(0.0f, std::cos(legPhase));
+        const float bend = 10.0f + 65.0f * std::max(0.0f, fcos(legPhase));
         p.setLimb(side, THIGH, 40.0f * legSwing + 5.0f, 0.0f, 0.0f);
         p.setLimb(side, SHIN, -bend, 0.0f, 0.0f);
         p.setLimb(side, FOOT, 12.0f * legSwing, 0.0f, 0.0f);

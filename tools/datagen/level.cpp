@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assets/float3.h"
+#include "assets/float_math.h"
 #include "assets/lmf.h"
 #include "datagen/datagen.h"
 #include "datagen/level_textures.h"
@@ -42,11 +43,11 @@ float terrainHeight(float x, float z)
 {
     const float ax = std::fabs(x) / 600.0f;
     const float az = std::fabs(z) / 600.0f;
-    const float r = 600.0f * std::pow(std::pow(ax, 8.0f) + std::pow(az, 8.0f), 0.125f);
+    const float r = 600.0f * fpow(fpow(ax, 8.0f) + fpow(az, 8.0f), 0.125f);
     float t = (r - 480.0f) / 120.0f;
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
     const float s = t * t * (3.0f - 2.0f * t);
-    return s * (70.0f + 15.0f * std::sin(x * 0.013f + 1.0f) * std::cos(z * 0.011f));
+    return s * (70.0f + 15.0f * fsin(x * 0.013f + 1.0f) * fcos(z * 0.011f));
 }
 
 Float3 terrainNormal(float x, float z)

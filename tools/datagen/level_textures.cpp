@@ -2,6 +2,7 @@
 // brick, wooden planks and steel plates. All repeat seamlessly, since the
 // level maps them by world position.
 #include "assets/angles.h"
+#include "assets/float_math.h"
 #include "datagen/level_textures.h"
 
 #include <cmath>
@@ -167,7 +168,7 @@ Image paintRock()
             const float base = fractal(u, v, 4, 5, 31);
             const float warp = fractal(u, v, 2, 3, 32);
             // Layered strata, bent by the noise.
-            const float strata = 0.5f + 0.5f * std::sin((v * 6.0f + warp * 2.0f) * TWO_PI);
+            const float strata = 0.5f + 0.5f * fsin((v * 6.0f + warp * 2.0f) * TWO_PI);
             float t = base * 0.7f + strata * 0.3f;
             const float crack = std::fabs(fractal(u, v, 4, 4, 33) - 0.5f);
             Colour c = mix(dark, light, smooth(0.2f, 0.8f, t));
@@ -228,7 +229,7 @@ Image paintWood()
             const float u = x / static_cast<float>(SIZE);
             const float v = y / static_cast<float>(SIZE);
             const float warp = fractal(u, v, 2, 4, 52 + plank);
-            const float grain = 0.5f + 0.5f * std::sin((lx / static_cast<float>(PLANK) * 3.0f + warp * 3.0f) * TWO_PI);
+            const float grain = 0.5f + 0.5f * fsin((lx / static_cast<float>(PLANK) * 3.0f + warp * 3.0f) * TWO_PI);
             Colour c = mix(dark, light, 0.35f + 0.45f * grain + (random01(plank, 1, 53) - 0.5f) * 0.3f);
             c = scale(c, 1.0f + (random01(x, y, 54) - 0.5f) * 0.06f);
             if (lx < 2 || ly < 2)

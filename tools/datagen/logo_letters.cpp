@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/angles.h"
+#include "assets/float_math.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ void arc(Glyph& glyph, float cx, float cy, float rx, float ry, float a0, float a
         const float b1 = a0 + (a1 - a0) * static_cast<float>(i + 1) / static_cast<float>(segments);
         const float ix = rx - STROKE;
         const float iy = ry - STROKE;
-        glyph.push_back({{cx + rx * std::cos(b0), cx + rx * std::cos(b1), cx + ix * std::cos(b1), cx + ix * std::cos(b0)},
-                         {cy + ry * std::sin(b0), cy + ry * std::sin(b1), cy + iy * std::sin(b1),
-                          cy + iy * std::sin(b0)}});
+        glyph.push_back({{cx + rx * fcos(b0), cx + rx * fcos(b1), cx + ix * fcos(b1), cx + ix * fcos(b0)},
+                         {cy + ry * fsin(b0), cy + ry * fsin(b1), cy + iy * fsin(b1),
+                          cy + iy * fsin(b0)}});
     }
 }
 

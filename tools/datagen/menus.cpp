@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets/angles.h"
+#include "assets/float_math.h"
 #include "assets/mdf.h"
 #include "datagen/datagen.h"
 #include "datagen/image.h"
@@ -36,7 +37,7 @@ Stroke arc(float cx, float cy, float rx, float ry, float start, float end)
     const int steps = static_cast<int>(std::fabs(end - start) / 10.0f) + 2;
     for (int i = 0; i <= steps; ++i) {
         const float angle = (start + (end - start) * i / steps) * PI / 180.0f;
-        stroke.push_back({cx + rx * std::cos(angle), cy + ry * std::sin(angle)});
+        stroke.push_back({cx + rx * fcos(angle), cy + ry * fsin(angle)});
     }
     return stroke;
 }

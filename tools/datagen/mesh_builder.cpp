@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "assets/angles.h"
+#include "assets/float_math.h"
 #include "datagen/datagen.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 
 float signedPower(float value, float exponent)
 {
-    const float magnitude = std::pow(std::fabs(value), exponent);
+    const float magnitude = fpow(std::fabs(value), exponent);
     return value < 0.0f ? -magnitude : magnitude;
 }
 
@@ -49,8 +50,8 @@ Frame frameAlong(Float3 from, Float3 to, Float3 front)
 
 Frame tiltedFrame(const Frame& frame, float angle)
 {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
+    const float c = fcos(angle);
+    const float s = fsin(angle);
     Frame out = frame;
     out.axisY = frame.axisY * c + frame.axisZ * s;
     out.axisZ = frame.axisZ * c - frame.axisY * s;
@@ -151,8 +152,8 @@ Float3 sphereDirection(float s, float t)
 {
     const float longitude = s * TWO_PI;
     const float polar = t * PI;
-    const float ring = std::sin(polar);
-    return {ring * std::sin(longitude), std::cos(polar), ring * std::cos(longitude)};
+    const float ring = fsin(polar);
+    return {ring * fsin(longitude), fcos(polar), ring * fcos(longitude)};
 }
 
 Float3 superquadricPoint(const Superquadric& shape, Float3 d)
@@ -162,9 +163,9 @@ Float3 superquadricPoint(const Superquadric& shape, Float3 d)
     const Float3 r = shape.radii;
     // The implicit function is homogeneous of degree n, so the surface point
     // along d is d scaled by f(d)^(-1/n).
-    const float g = std::pow(std::fabs(d.x / r.x), m) + std::pow(std::fabs(d.z / r.z), m);
-    const float f = std::pow(g, n / m) + std::pow(std::fabs(d.y / r.y), n);
-    return d * std::pow(f, -1.0f / n);
+    const float g = fpow(std::fabs(d.x / r.x), m) + fpow(std::fabs(d.z / r.z), m);
+    const float f = fpow(g, n / m) + fpow(std::fabs(d.y / r.y), n);
+    return d * fpow(f, -1.0f / n);
 }
 
 void addSuperquadric(TmfModel& mesh, const Frame& frame, const Superquadric& shape, int cols, int rows, UvRect uv)
@@ -178,8 +179,8 @@ void addSuperquadric(TmfModel& mesh, const Frame& frame, const Superquadric& sha
             const Float3 d = sphereDirection(s, t);
             const Float3 p = superquadricPoint(shape, d);
             // The implicit function's gradient is the outward normal.
-            const float gp = std::pow(std::fabs(p.x / r.x), m) + std::pow(std::fabs(p.z / r.z), m);
-            const float horizontal = gp > 0.0f ? std::pow(gp, n / m - 1.0f) : 0.0f;
+            const float gp = fpow(std::fabs(p.x / r.x), m) + fpow(std::fabs(p.z / r.z), m);
+            const float horizontal = gp > 0.0f ? fpow(gp, n / m - 1.0f) : 0.0f;
             Float3 gradient{horizontal * signedPower(p.x / r.x, m - 1.0f) / r.x, signedPower(p.y / r.y, n - 1.0f) / r.y,
                           horizontal * signedPower(p.z / r.z, m - 1.0f) / r.z};
             if (length(gradient) < 1e-6f)
@@ -205,7 +206,7 @@ void addTube(TmfModel& mesh, const PathFunction& path, float radius, int pathSeg
             Float3 up;
             path(s, centre, side, up);
             const float angle = t * TWO_PI;
-            normal = side * std::cos(angle) + up * std::sin(angle);
+            normal = side * fcos(angle) + up * fsin(angle);
             position = centre + normal * radius;
         },
         uv);
@@ -233,7 +234,7 @@ void addTube(TmfModel& mesh, const PathFunction& path, float radius, int pathSeg
         const uint16_t firstRim = static_cast<uint16_t>(mesh.vertices.size());
         for (int k = 0; k < sides; ++k) {
             const float angle = static_cast<float>(k) / static_cast<float>(sides) * TWO_PI;
-            const Float3 p = centre + (side * std::cos(angle) + up * std::sin(angle)) * radius;
+            const Float3 p = centre + (side * fcos(angle) + up * fsin(angle)) * radius;
             addVertex(mesh, p, outward, u, uv.v0 + (uv.v1 - uv.v0) * static_cast<float>(k) / static_cast<float>(sides));
         }
         for (int k = 0; k < sides; ++k)
@@ -248,7 +249,7 @@ void addTorus(TmfModel& mesh, const Frame& frame, float major, float minor, int 
         mesh,
         [&](float s, Float3& centre, Float3& side, Float3& up) {
             const float angle = s * TWO_PI;
-            const Float3 radial{std::cos(angle), 0.0f, std::sin(angle)};
+            const Float3 radial{fcos(angle), 0.0f, fsin(angle)};
             centre = toWorld(frame, radial * major);
             side = toWorldDirection(frame, radial);
             up = frame.axisY;

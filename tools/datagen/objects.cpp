@@ -5,6 +5,7 @@
 #include <string>
 
 #include "assets/angles.h"
+#include "assets/float_math.h"
 #include "assets/tmf.h"
 #include "datagen/datagen.h"
 #include "datagen/image.h"
@@ -40,17 +41,17 @@ Image paintRing()
     const Color gold = rgb(236, 176, 44);
     const Color pale = rgb(255, 236, 150);
     paintRegion(image, 0, 0, 128, 128, [&](float s, float t) {
-        const float wave = 0.5f + 0.5f * std::cos(t * TWO_PI);
-        Color c = mix(deep, gold, std::pow(wave, 0.6f));
+        const float wave = 0.5f + 0.5f * fcos(t * TWO_PI);
+        Color c = mix(deep, gold, fpow(wave, 0.6f));
         // Horizon line and two soft window highlights, all periodic.
         const float horizon = std::min(t, 1.0f - t);
-        c = mix(c, pale, std::exp(-horizon * horizon / 0.002f));
+        c = mix(c, pale, fexp(-horizon * horizon / 0.002f));
         const auto spot = [](float x, float y, float cx, float cy, float r) {
             float dx = std::fabs(x - cx);
             float dy = std::fabs(y - cy);
             dx = std::min(dx, 1.0f - dx);
             dy = std::min(dy, 1.0f - dy);
-            return std::exp(-(dx * dx + dy * dy) / (r * r));
+            return fexp(-(dx * dx + dy * dy) / (r * r));
         };
         c = mix(c, rgb(255, 255, 240), 0.9f * spot(s, t, 0.28f, 0.3f, 0.09f));
         c = mix(c, rgb(255, 250, 220), 0.7f * spot(s, t, 0.72f, 0.62f, 0.12f));
@@ -84,10 +85,10 @@ TmfModel buildSpring()
         spring,
         [&](float s, Float3& centre, Float3& side, Float3& up) {
             const float angle = s * turns * TWO_PI;
-            const Float3 radial{std::cos(angle), 0.0f, std::sin(angle)};
+            const Float3 radial{fcos(angle), 0.0f, fsin(angle)};
             centre = radial * coilRadius + Float3{0.0f, bottom + (top - bottom) * s, 0.0f};
-            const Float3 tangent = normalize(Float3{-std::sin(angle) * coilRadius * turns * TWO_PI, top - bottom,
-                                                std::cos(angle) * coilRadius * turns * TWO_PI});
+            const Float3 tangent = normalize(Float3{-fsin(angle) * coilRadius * turns * TWO_PI, top - bottom,
+                                                fcos(angle) * coilRadius * turns * TWO_PI});
             side = radial;
             up = normalize(cross(tangent, radial));
         },
@@ -108,7 +109,7 @@ Image paintSpring()
     });
     // Coil: bright steel, shaded round the tube.
     paintRegion(image, 32, 0, 32, 32, [](float, float t) {
-        const float around = 0.5f + 0.5f * std::cos(t * TWO_PI);
+        const float around = 0.5f + 0.5f * fcos(t * TWO_PI);
         return mix(rgb(120, 128, 140), rgb(235, 240, 248), around);
     });
     // Pad: a yellow top with a red target, red and white sides.
@@ -141,11 +142,11 @@ Image paintSparkle()
         const float r = std::sqrt(x * x + y * y);
         const auto ray = [&](float along, float across, float reach, float width) {
             const float fade = std::max(0.0f, 1.0f - std::fabs(along) / reach);
-            return fade * fade * std::exp(-std::fabs(across) / width);
+            return fade * fade * fexp(-std::fabs(across) / width);
         };
         const float diagonalA = (x + y) * 0.7071f;
         const float diagonalB = (x - y) * 0.7071f;
-        float light = std::exp(-r / 0.07f);
+        float light = fexp(-r / 0.07f);
         light += ray(x, y, 0.46f, 0.018f) + ray(y, x, 0.46f, 0.018f);
         light += 0.6f * (ray(diagonalA, diagonalB, 0.22f, 0.012f) + ray(diagonalB, diagonalA, 0.22f, 0.012f));
         light += 0.35f * std::max(0.0f, 1.0f - r / 0.2f);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets/angles.h"
+#include "assets/float_math.h"
 #include "assets/tmf.h"
 #include "datagen/datagen.h"
 #include "datagen/image.h"
@@ -129,8 +130,8 @@ TmfModel buildLogo()
 
     // Lean the top back about the letters' middle line.
     const float middle = LOGO_BOTTOM + LETTER_HEIGHT * 0.5f;
-    const float c = std::cos(LEAN);
-    const float s = std::sin(LEAN);
+    const float c = fcos(LEAN);
+    const float s = fsin(LEAN);
     for (ModelVertex& v : logo.vertices) {
         const float y = v.position[1] - middle;
         const float z = v.position[2];
@@ -168,7 +169,7 @@ constexpr int SKY_H = 512;
 // The texture's rows are spaced evenly in the sine of the elevation, which
 // gives the band round the horizon, where the camera mostly looks, the most
 // rows: v = (1 - sin(elevation)) / 2.
-float elevationAt(float v) { return std::asin(std::clamp(1.0f - 2.0f * v, -1.0f, 1.0f)); }
+float elevationAt(float v) { return fasin(std::clamp(1.0f - 2.0f * v, -1.0f, 1.0f)); }
 
 TmfModel buildDome()
 {
@@ -178,8 +179,8 @@ TmfModel buildDome()
         [](float s, float t, Float3& position, Float3& normal) {
             const float elevation = elevationAt(t);
             const float azimuth = s * TWO_PI;
-            const Float3 d{std::cos(elevation) * std::sin(azimuth), std::sin(elevation),
-                         std::cos(elevation) * std::cos(azimuth)};
+            const Float3 d{fcos(elevation) * fsin(azimuth), fsin(elevation),
+                         fcos(elevation) * fcos(azimuth)};
             position = d * DOME_RADIUS;
             // Seen from inside.
             normal = -d;
@@ -225,7 +226,7 @@ Image paintSky()
             // it: waves stretched along the horizon, glints, haze far off.
             const float depth = smoothstep(0.0f, 40.0f, -deg);
             Color c = mix(seaFar, seaDeep, std::sqrt(depth));
-            const float distance = std::clamp(1.0f / std::max(0.02f, std::tan(-e)), 0.0f, 40.0f);
+            const float distance = std::clamp(1.0f / std::max(0.02f, ftan(-e)), 0.0f, 40.0f);
             const float wave = fractalNoise(s * 48.0f, distance * 0.8f, 48, 64, 3, 9u);
             c = shade(c, 0.88f + 0.24f * wave);
             c = mix(c, rgb(235, 245, 255), 0.5f * smoothstep(0.72f, 0.8f, wave) * (1.0f - smoothstep(0.0f, 12.0f, -deg)));
@@ -235,7 +236,7 @@ Image paintSky()
         c = mix(c, zenith, smoothstep(22.0f, 90.0f, deg));
         // Clouds: flattened puffs, thicker toward the horizon, none high up.
         if (deg > 2.0f && deg < 45.0f) {
-            const float height = std::clamp(1.0f / std::max(0.08f, std::tan(e)), 0.0f, 12.0f);
+            const float height = std::clamp(1.0f / std::max(0.08f, ftan(e)), 0.0f, 12.0f);
             const float puff = fractalNoise(s * 16.0f, height * 1.4f, 16, 64, 5, 3u);
             const float cover = smoothstep(0.54f, 0.66f, puff) * smoothstep(2.0f, 8.0f, deg) *
                                 (1.0f - smoothstep(25.0f, 45.0f, deg));
