@@ -8,7 +8,6 @@
 #include "app/events.h"
 #include "app/frame_pacing.h"
 #include "app/gamepads.h"
-#include "app/no_draw.h"
 #include "app/options.h"
 #include "app/run_session.h"
 #include "app/settings.h"

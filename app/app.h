@@ -50,9 +50,15 @@ void handlePendingEvents();
 // set) that the environment did not name in SDL_VIDEODRIVER (as --headless
 // and the in-process tests do). `driver` receives the driver's name.
 bool videoDriverShowsWindows(std::string& driver);
-// The keyboard the buttons read, set up by createWindow and by a run without
-// drawing (app/no_draw.h), which makes no window.
+// The keyboard the buttons read, set up by createWindow and by
+// openWithoutDrawing.
 bool connectKeyboard();
+// Instead of createWindow for a run that steps every frame exactly as a
+// drawn one but draws nothing (--headless --no-draw): the window size the
+// settings ask for and the keyboard, no window, no OpenGL context and no
+// presenting. False (SDL's error set) when the size is unusable, as
+// createWindow would fail.
+bool openWithoutDrawing();
 void toggleFullScreen();
 // One frame of the current mode: the title screen's (whose step may start
 // the game) or the game's; another mode runs nothing. Returns what the step
@@ -72,6 +78,13 @@ void installPlatformHooks();
 // that cannot be used (it has been reported) and returns false; missing
 // textures only leave their slots empty.
 bool loadAssets();
+// The same without drawing: the textures' files are read in the same order
+// (the data digest, which a replay is checked against, is then the same) but
+// neither decoded nor uploaded.
+bool loadAssetsWithoutDrawing();
+// Instead of loadLevelTextures and loadMenuTextTexture without drawing:
+// their files read, for the digest.
+void readLevelAndMenuTextures();
 
 // Runs the whole program: start-up, loop, shutdown. Returns the exit status.
 int runApplication();

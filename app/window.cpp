@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "app/startup_timing.h"
 #include "app/window_icon.h"
+#include "game/game_frame.h"
 #include "render/texture.h"
 #include "render/gl_state.h"
 #include "render/model_buffers.h"
@@ -82,6 +83,17 @@ bool videoDriverShowsWindows(std::string& driver)
     // SDL3 reads SDL_VIDEO_DRIVER, SDL2 SDL_VIDEODRIVER; --headless sets both.
     return namesDriver(SDL_GetHint("SDL_VIDEO_DRIVER"), driver.c_str()) ||
            namesDriver(SDL_GetHint("SDL_VIDEODRIVER"), driver.c_str());
+}
+
+bool openWithoutDrawing()
+{
+    if (!computeWindowSize())
+        return false;
+    // The game frame then only steps (with its scene view), and nothing
+    // would be presented.
+    setFramePresenter(nullptr);
+    setPresentHook(nullptr);
+    return connectKeyboard();
 }
 
 bool connectKeyboard()
