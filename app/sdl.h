@@ -31,8 +31,8 @@ inline SDL_Gamepad* openGamepadOfEvent(const SDL_Event& event) { return SDL_Open
 using AudioOut = SDL_AudioStream;
 inline AudioOut* openAudioOut(int rate)
 {
-    const SDL_AudioSpec spec = {SDL_AUDIO_S16, 2, rate};
-    AudioOut* out = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
+    const SDL_AudioSpec wanted = {SDL_AUDIO_S16, 2, rate};
+    AudioOut* out = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &wanted, nullptr, nullptr);
     if (out && !SDL_ResumeAudioStreamDevice(out)) {
         SDL_DestroyAudioStream(out);
         return nullptr;
@@ -206,12 +206,12 @@ struct AudioOut {
 };
 inline AudioOut* openAudioOut(int rate)
 {
-    SDL_AudioSpec spec = {};
-    spec.freq = rate;
-    spec.format = AUDIO_S16SYS;
-    spec.channels = 2;
-    spec.samples = 512;
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    SDL_AudioSpec wanted = {};
+    wanted.freq = rate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 512;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device == 0)
         return nullptr;
     SDL_PauseAudioDevice(device, 0);
