@@ -24,6 +24,7 @@
 #include "game/step_events.h"
 #include "tests/game_reset.h"
 #include "tests/replay_lines.h"
+#include "tests/test_platform.h"
 
 namespace {
 
@@ -64,13 +65,13 @@ std::vector<std::vector<double>> readTrace(const fs::path& path)
 Captured captureDemo(const std::string& audioIni, const std::string& modName = "",
                      const std::vector<uint8_t>& modSound = {})
 {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    removeEnvironmentVariable("DISPLAY");
+    removeEnvironmentVariable("WAYLAND_DISPLAY");
     const fs::path home = fs::current_path();
     const fs::path folder = fs::temp_directory_path() / ("zephyro_audio_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    fs::create_directory_symlink(DATA_DIR, folder / "Data");
+    shareFolder(DATA_DIR, folder / "Data");
     std::ofstream(folder / "settings.ini") << "[Window]\nWindowScale=1\n";
     if (!audioIni.empty())
         std::ofstream(folder / "audio.ini") << audioIni;
@@ -206,7 +207,7 @@ PcmSound loadEffect(const fs::path& path)
     std::string error;
     PcmSound sound;
     EXPECT_TRUE(readFileBytes(path.string(), bytes, error)) << error;
-    EXPECT_TRUE(readWav(bytes.data(), bytes.size(), path.c_str(), sound, error)) << error;
+    EXPECT_TRUE(readWav(bytes.data(), bytes.size(), path.string().c_str(), sound, error)) << error;
     return toMixFormat(sound);
 }
 

@@ -20,6 +20,7 @@
 #include "assets/replay_file.h"
 #include "tests/game_reset.h"
 #include "tests/replay_lines.h"
+#include "tests/test_platform.h"
 #include "game/objects.h"
 
 namespace {
@@ -103,13 +104,13 @@ std::string fileText(const fs::path& path)
 
 DemoRun playDemo(bool draw)
 {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    removeEnvironmentVariable("DISPLAY");
+    removeEnvironmentVariable("WAYLAND_DISPLAY");
     const fs::path home = fs::current_path();
     const fs::path folder = fs::temp_directory_path() / ("zephyro_demo_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    fs::create_directory_symlink(fs::path(ZEPHYRO_RUN_DIR) / "Data", folder / "Data");
+    shareFolder(fs::path(ZEPHYRO_RUN_DIR) / "Data", folder / "Data");
     // A small window draws faster; the window's size plays no part in the
     // simulation.
     std::ofstream(folder / "settings.ini") << "[Window]\nWindowScale=1\n";

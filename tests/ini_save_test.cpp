@@ -7,6 +7,44 @@
 // Root may write any file, so the cases about permissions run the save in a
 // child process that drops to the unprivileged user "nobody" first, as a
 // player meets them.
+#ifdef _WIN32
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/ini.h"
+
+// The cases below this branch are about POSIX modes, owners, symbolic links
+// and a writer run under resource limits in a child process: Windows has
+// none of these. What it has of its own: backslashes in paths, and a rename
+// that would refuse to replace a file.
+TEST(IniSave, PosixModesOwnersAndLinks)
+{
+    GTEST_SKIP() << "POSIX file modes, owners, links and fork: not on Windows";
+}
+
+TEST(IniSave, ReplacesAFileNamedWithBackslashes)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zephyro_ini_save";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = folder.string() + "\\out.ini";
+    for (int value : {1, 2}) {
+        IniDocument document;
+        document.setInt("Game", "Value", value);
+        document.save(path.c_str());
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "\n[Game]\nValue=" + std::to_string(value) + "\n");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(folder);
+}
+#else
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -376,3 +414,4 @@ TEST_F(IniSave, StartRemovesTheTemporaryFilesOfKilledSaves)
 }
 
 } // namespace
+#endif
