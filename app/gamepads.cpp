@@ -1,4 +1,5 @@
 #include "app/gamepads.h"
+#include "app/platform.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,8 +21,11 @@ bool isHeldOn(SDL_Gamepad* gamepad, const ControlInput& input)
 
 void initGamepads()
 {
-    if (!SDL_InitSubSystem(SDL_INIT_GAMEPAD))
+    if (!SDL_InitSubSystem(SDL_INIT_GAMEPAD)) {
         std::fprintf(stderr, "Gamepads cannot be used: %s\n", SDL_GetError());
+        return;
+    }
+    keepGamepadLibraryLoaded();
 }
 
 void handleGamepadEvent(const SDL_Event& event)
