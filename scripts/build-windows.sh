@@ -109,19 +109,23 @@ if [ "$TESTS" = ON ]; then
 fi
 
 # stb and xxHash from the host's headers, the same files as the Linux
-# build's: stb's two image parts compiled into a library as Debian does,
-# xxHash inlined.
+# build's: stb's image reader, image writer and Vorbis decoder compiled into
+# a library as Debian's libstb holds them (one object each, so that a
+# program takes only those it calls), xxHash inlined.
 mkdir -p "$DEPS/include/stb" "$DEPS/lib/pkgconfig"
 cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h /usr/include/stb/stb_vorbis.h "$DEPS/include/stb/"
 cp /usr/include/xxhash.h "$DEPS/include/"
-printf '%s\n' '#define STB_IMAGE_IMPLEMENTATION' '#include <stb_image.h>' \
-  '#define STB_IMAGE_WRITE_IMPLEMENTATION' '#include <stb_image_write.h>' '#include <stb_vorbis.h>' >"$WORK/stb.c"
-$MINGW-gcc-posix -O2 -I"$DEPS/include/stb" -c "$WORK/stb.c" -o "$WORK/stb.o"
 rm -f "$DEPS/lib/libstb.a"
-$MINGW-ar rcs "$DEPS/lib/libstb.a" "$WORK/stb.o"
+for part in image:STB_IMAGE_IMPLEMENTATION image_write:STB_IMAGE_WRITE_IMPLEMENTATION vorbis:; do
+  name=${part%%:*}
+  define=${part#*:}
+  { [ -z "$define" ] || printf '#define %s\n' "$define"; printf '#include <stb_%s.h>\n' "$name"; } >"$WORK/stb_$name.c"
+  $MINGW-gcc-posix -O2 -I"$DEPS/include/stb" -c "$WORK/stb_$name.c" -o "$WORK/stb_$name.o"
+  $MINGW-ar rcs "$DEPS/lib/libstb.a" "$WORK/stb_$name.o"
+done
 cat >"$DEPS/lib/pkgconfig/stb.pc" <<EOF
 Name: stb
-Description: stb image, built for Windows
+Description: stb image, image write and vorbis, built for Windows
 Version: 0
 Cflags: -I$DEPS/include/stb
 Libs: -L$DEPS/lib -lstb
