@@ -21,11 +21,9 @@ bool isHeldOn(SDL_Gamepad* gamepad, const ControlInput& input)
 
 void initGamepads()
 {
-    if (!SDL_InitSubSystem(SDL_INIT_GAMEPAD)) {
+    prepareGamepads();
+    if (!SDL_InitSubSystem(SDL_INIT_GAMEPAD))
         std::fprintf(stderr, "Gamepads cannot be used: %s\n", SDL_GetError());
-        return;
-    }
-    keepGamepadLibraryLoaded();
 }
 
 void handleGamepadEvent(const SDL_Event& event)

@@ -14,14 +14,12 @@ void selectHeadlessVideo() {}
 
 uint32_t headlessWindowFlags() { return SDL_WINDOW_HIDDEN; }
 
-void keepGamepadLibraryLoaded()
+void prepareGamepads()
 {
-    // Whichever of them SDL found; a library not loaded is left alone.
-    const wchar_t* const names[] = {L"xinput1_4.dll", L"xinput1_3.dll", L"xinput9_1_0.dll"};
-    for (const wchar_t* name : names) {
-        HMODULE module = nullptr;
-        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, name, &module);
-    }
+    // Wine's ntdll alone exports its version.
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (ntdll && GetProcAddress(ntdll, "wine_get_version"))
+        SDL_SetHint(SDL_HINT_XINPUT_ENABLED, "0");
 }
 
 #else
@@ -38,6 +36,6 @@ void selectHeadlessVideo()
 
 uint32_t headlessWindowFlags() { return 0; }
 
-void keepGamepadLibraryLoaded() {}
+void prepareGamepads() {}
 
 #endif

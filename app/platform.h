@@ -12,9 +12,11 @@ void selectHeadlessVideo();
 // The window flags a headless run adds.
 uint32_t headlessWindowFlags();
 
-// After SDL's gamepads have started: keeps the system's XInput library in
-// the process until it ends (Windows; nothing elsewhere). SDL unloads it
-// again when it quits, but XInput's own background thread may still be
-// running in it then, and runs into unmapped code (wine's, seen as a page
-// fault at a fixed address inside the unloaded library).
-void keepGamepadLibraryLoaded();
+// Before SDL's gamepads start: under wine, SDL is kept from using XInput
+// (Windows proper and Linux: nothing). SDL unloads XInput again when it
+// quits, but wine's XInput has a thread of its own still running in it
+// then, which runs into the unmapped code (a page fault at a fixed address
+// inside the unloaded library, now and then); keeping the library loaded
+// instead lets that thread break wine's later windows (X BadWindow). The
+// pads still work through SDL's raw input and HID drivers.
+void prepareGamepads();
