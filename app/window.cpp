@@ -55,14 +55,16 @@ void* glProcAddress(const char* name)
 // name the missing feature.
 bool checkGlContext()
 {
-    const std::string missing = prepareGlFunctions(glProcAddress);
-    if (missing.empty())
+    const GlContextCheck check = prepareGlFunctions(glProcAddress);
+    if (check.missing.empty())
         return true;
-    const std::string message =
-        "This computer's " + missing + ", which Zephyro 3D needs; a newer graphics driver may have it.";
+    const char* need = "which Zephyro 3D needs; a newer graphics driver may have it.";
+    // The box does not wrap its lines: they are broken here, the context's
+    // long name last.
+    const std::string box = "This computer's OpenGL lacks " + check.missing + ",\n" + need + "\n\n" + check.context;
     if (!runSessionHeadless())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, GL_ERROR_TITLE, message.c_str(), mainWindow);
-    SDL_SetError("%s", message.c_str());
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, GL_ERROR_TITLE, box.c_str(), mainWindow);
+    SDL_SetError("This computer's %s lacks %s, %s", check.context.c_str(), check.missing.c_str(), need);
     return false;
 }
 

@@ -82,23 +82,24 @@ std::string missingGlFeature(const char* version, const char* extensions)
     return "";
 }
 
-std::string prepareGlFunctions(GlProcLoader loader)
+GlContextCheck prepareGlFunctions(GlProcLoader loader)
 {
     forgetGlFunctions();
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    const std::string missing = missingGlFeature(version, extensions);
-    if (!missing.empty())
-        return describeContext(version) + " lacks " + missing;
+    GlContextCheck check{describeContext(version), missingGlFeature(version, extensions)};
+    if (!check.missing.empty())
+        return check;
     glEntry.bindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(fetch(loader, "glBindBuffer", "glBindBufferARB"));
     glEntry.bufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(fetch(loader, "glBufferData", "glBufferDataARB"));
     glEntry.deleteBuffers =
         reinterpret_cast<PFNGLDELETEBUFFERSPROC>(fetch(loader, "glDeleteBuffers", "glDeleteBuffersARB"));
     glEntry.genBuffers = reinterpret_cast<PFNGLGENBUFFERSPROC>(fetch(loader, "glGenBuffers", "glGenBuffersARB"));
     if (glEntry.bindBuffer && glEntry.bufferData && glEntry.deleteBuffers && glEntry.genBuffers)
-        return "";
+        return check;
     forgetGlFunctions();
-    return describeContext(version) + " lacks " + FEATURES[0].phrase + " (its functions are not there)";
+    check.missing = std::string(FEATURES[0].phrase) + ", its functions not found";
+    return check;
 }
 
 void forgetGlFunctions()

@@ -16,10 +16,16 @@ using GlProcLoader = void* (*)(const char* name);
 // Either string may be null (no context answered).
 std::string missingGlFeature(const char* version, const char* extensions);
 
-// Checks the current context and fetches its entry points into glEntry: ""
-// when the drawing can go ahead, otherwise the context and what it lacks
-// ("OpenGL 1.1.0 (GDI Generic) lacks buffer objects (OpenGL 1.5)").
-std::string prepareGlFunctions(GlProcLoader loader);
+// What prepareGlFunctions found: the context ("OpenGL 1.1.0 (GDI Generic)")
+// and the first feature it lacks, "" when the drawing can go ahead.
+struct GlContextCheck {
+    std::string context;
+    std::string missing;
+};
+
+// Checks the current context and, when it has every feature, fetches its
+// entry points into glEntry.
+GlContextCheck prepareGlFunctions(GlProcLoader loader);
 
 // Clears glEntry: for a context that is gone.
 void forgetGlFunctions();

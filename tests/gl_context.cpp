@@ -33,10 +33,10 @@ bool TestGlContext::create(int width, int height)
         return false;
     }
     // The drawing's entry points past 1.1, fetched as the game does.
-    const std::string missing = prepareGlFunctions(
+    const GlContextCheck check = prepareGlFunctions(
         [](const char* name) { return reinterpret_cast<void*>(SDL_GL_GetProcAddress(name)); });
-    if (!missing.empty()) {
-        error_ = missing;
+    if (!check.missing.empty()) {
+        error_ = check.context + " lacks " + check.missing;
         destroy();
         return false;
     }
