@@ -24,6 +24,7 @@ constexpr int EXIT_OUTPUT_FAILED = 4;
 constexpr const char* WINDOW_TITLE = "Zephyro 3D: A Dravik Test";
 constexpr const char* INIT_ERROR_TITLE = "SDL Initialization Error";
 constexpr const char* DATA_ERROR_TITLE = "Zephyro 3D Data Error";
+constexpr const char* GL_ERROR_TITLE = "Zephyro 3D OpenGL Error";
 
 // The loop goes on while true; written only through setRunning.
 extern bool isRunning;

@@ -1,24 +1,14 @@
 #include "app/audio_settings.h"
 
 #include <cstdio>
-#include <filesystem>
 
-#include "assets/file_bytes.h"
+#include "app/config_lines.h"
 
 namespace {
 
 constexpr const char* SECTION = "Audio";
 constexpr int KEY_COUNT = 2;
 constexpr const char* KEYS[KEY_COUNT] = {"MusicVolume", "EffectsVolume"};
-
-std::string trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return "";
-    const size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 // A whole number from 0 to 100, or -1.
 int32_t parseVolume(const std::string& text)
@@ -43,13 +33,13 @@ struct ParseState {
 // One line; "" when it was used or holds nothing, else what is wrong.
 std::string parseLine(const std::string& line, int lineNumber, ParseState& state, AudioSettings& settings)
 {
-    const std::string text = trim(line);
+    const std::string text = trimBlanks(line);
     if (text.empty() || text[0] == ';' || text[0] == '#')
         return "";
     if (text[0] == '[') {
         if (text.back() != ']')
             return "a section header without its closing ]; it is ignored";
-        const std::string name = trim(text.substr(1, text.size() - 2));
+        const std::string name = trimBlanks(text.substr(1, text.size() - 2));
         state.inAudio = name == SECTION;
         state.sectionSeen = true;
         if (!state.inAudio)
@@ -61,8 +51,8 @@ std::string parseLine(const std::string& line, int lineNumber, ParseState& state
     const size_t equals = text.find('=');
     if (equals == std::string::npos)
         return "not a Key=value line; it is ignored";
-    const std::string key = trim(text.substr(0, equals));
-    const std::string value = trim(text.substr(equals + 1));
+    const std::string key = trimBlanks(text.substr(0, equals));
+    const std::string value = trimBlanks(text.substr(equals + 1));
     int index = -1;
     for (int i = 0; i < KEY_COUNT; ++i) {
         if (key == KEYS[i])
@@ -85,40 +75,18 @@ std::string parseLine(const std::string& line, int lineNumber, ParseState& state
 std::vector<std::string> parseAudioSettings(const std::string& text, const std::string& fileName,
                                             AudioSettings& settings)
 {
-    std::vector<std::string> messages;
     ParseState state;
-    size_t start = 0;
-    // A byte order mark, as some editors write, is not part of the first line.
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        start = 3;
-    for (int lineNumber = 1; start < text.size(); lineNumber++) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const std::string message = parseLine(line, lineNumber, state, settings);
-        if (!message.empty())
-            messages.push_back(fileName + ":" + std::to_string(lineNumber) + ": " + message);
-    }
-    return messages;
+    return parseConfigLines(text, fileName, [&](const std::string& line, int lineNumber) {
+        return parseLine(line, lineNumber, state, settings);
+    });
 }
 
 AudioSettings loadAudioSettings()
 {
     AudioSettings settings;
-    std::error_code ignored;
-    if (!std::filesystem::exists(AUDIO_FILE, ignored))
+    std::string text;
+    if (!readConfigFile(AUDIO_FILE, "the default volumes are used", text))
         return settings;
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!readFileBytes(AUDIO_FILE, bytes, error)) {
-        std::fprintf(stderr, "%s; the default volumes are used\n", error.c_str());
-        return settings;
-    }
-    const std::string text(bytes.begin(), bytes.end());
     for (const std::string& message : parseAudioSettings(text, AUDIO_FILE, settings))
         std::fprintf(stderr, "%s\n", message.c_str());
     return settings;

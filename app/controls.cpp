@@ -1,10 +1,9 @@
 #include "app/controls.h"
 
 #include <cstdio>
-#include <filesystem>
 
+#include "app/config_lines.h"
 #include "app/sdl.h"
-#include "assets/file_bytes.h"
 
 Controls activeControls = defaultControls();
 
@@ -83,15 +82,6 @@ constexpr SDL_Scancode GLOBAL_KEYS[] = {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_F2, SD
 
 bool sameText(const std::string& a, const char* b) { return SDL_strcasecmp(a.c_str(), b) == 0; }
 
-std::string trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return "";
-    const size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 ControlInput padInput(const char* name)
 {
     for (const PadInputName& pad : PAD_INPUTS) {
@@ -107,7 +97,7 @@ NameFault findInput(const std::string& name, ControlInput& input)
 {
     const size_t prefixLength = SDL_strlen(PAD_PREFIX);
     if (name.size() >= prefixLength && sameText(name.substr(0, prefixLength), PAD_PREFIX)) {
-        const std::string padName = trim(name.substr(prefixLength));
+        const std::string padName = trimBlanks(name.substr(prefixLength));
         for (const PadInputName& pad : PAD_INPUTS) {
             if (sameText(padName, pad.name)) {
                 input = pad.input;
@@ -169,13 +159,13 @@ std::string buttonNameList()
 // message without its place.
 std::string parseLine(const std::string& line, int lineNumber, Controls& controls, int firstLineOf[BUTTON_COUNT])
 {
-    const std::string text = trim(line);
+    const std::string text = trimBlanks(line);
     if (text.empty() || text[0] == '#' || text[0] == ';')
         return "";
     const size_t equals = text.find('=');
     if (equals == std::string::npos)
         return "not a Button=inputs line; it is ignored";
-    const std::string buttonName = trim(text.substr(0, equals));
+    const std::string buttonName = trimBlanks(text.substr(0, equals));
     const int position = findButton(buttonName);
     if (position < 0)
         return "unknown button \"" + buttonName + "\" (the buttons are " + buttonNameList() + "); it is ignored";
@@ -196,7 +186,7 @@ std::string parseLine(const std::string& line, int lineNumber, Controls& control
         size_t comma = value.find(',', start);
         if (comma == std::string::npos)
             comma = value.size();
-        const std::string name = trim(value.substr(start, comma - start));
+        const std::string name = trimBlanks(value.substr(start, comma - start));
         start = comma + 1;
         if (name.empty())
             continue;
@@ -251,25 +241,10 @@ Controls defaultControls()
 
 std::vector<std::string> parseControls(const std::string& text, const std::string& fileName, Controls& controls)
 {
-    std::vector<std::string> messages;
     int firstLineOf[BUTTON_COUNT] = {};
-    size_t start = 0;
-    // A byte order mark, as some editors write, is not part of the first line.
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        start = 3;
-    for (int lineNumber = 1; start < text.size(); lineNumber++) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const std::string message = parseLine(line, lineNumber, controls, firstLineOf);
-        if (!message.empty())
-            messages.push_back(fileName + ":" + std::to_string(lineNumber) + ": " + message);
-    }
-    return messages;
+    return parseConfigLines(text, fileName, [&](const std::string& line, int lineNumber) {
+        return parseLine(line, lineNumber, controls, firstLineOf);
+    });
 }
 
 std::string inputName(const ControlInput& input)
@@ -319,16 +294,9 @@ std::string defaultControlsText()
 void loadControls()
 {
     activeControls = defaultControls();
-    std::error_code ignored;
-    if (!std::filesystem::exists(CONTROLS_FILE, ignored))
+    std::string text;
+    if (!readConfigFile(CONTROLS_FILE, "the default controls are used", text))
         return;
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!readFileBytes(CONTROLS_FILE, bytes, error)) {
-        std::fprintf(stderr, "%s; the default controls are used\n", error.c_str());
-        return;
-    }
-    const std::string text(bytes.begin(), bytes.end());
     for (const std::string& message : parseControls(text, CONTROLS_FILE, activeControls))
         std::fprintf(stderr, "%s\n", message.c_str());
 }

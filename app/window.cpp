@@ -8,8 +8,9 @@
 #include "app/startup_timing.h"
 #include "app/window_icon.h"
 #include "game/game_frame.h"
-#include "render/texture.h"
+#include "render/gl_features.h"
 #include "render/gl_state.h"
+#include "render/texture.h"
 #include "render/model_buffers.h"
 
 #include <cstdint>
@@ -44,6 +45,29 @@ bool namesDriver(const char* list, const char* driver)
 constexpr int RELEASE_ORDER[] = {9, 10, 11, 12, 13, 6, 7, 8, 5, 4, 3};
 
 constexpr int32_t BASE_SCREEN_HEIGHT = 240;
+
+void* glProcAddress(const char* name)
+{
+    return reinterpret_cast<void*>(SDL_GL_GetProcAddress(name));
+}
+
+// An OpenGL without what the drawing needs (Windows' own GDI renderer is
+// 1.1) ends the start-up as a window that cannot be made: the box and stderr
+// name the missing feature.
+bool checkGlContext()
+{
+    const GlContextCheck check = prepareGlFunctions(glProcAddress);
+    if (check.missing.empty())
+        return true;
+    const char* need = "which Zephyro 3D needs; a newer graphics driver may have it.";
+    // The box does not wrap its lines: they are broken here, the context's
+    // long name last.
+    const std::string box = "This computer's OpenGL lacks " + check.missing + ",\n" + need + "\n\n" + check.context;
+    if (!runSessionHeadless())
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, GL_ERROR_TITLE, box.c_str(), mainWindow);
+    SDL_SetError("This computer's %s lacks %s, %s", check.context.c_str(), check.missing.c_str(), need);
+    return false;
+}
 
 } // namespace
 
@@ -133,6 +157,8 @@ bool createWindow()
     if (!glContext)
         return false;
     markStartupPhase("OpenGL context");
+    if (!checkGlContext())
+        return false;
     SDL_GL_SetSwapInterval(vsync ? 1 : 0);
     if (borderless)
         SDL_SetWindowBordered(mainWindow, false);
@@ -171,6 +197,7 @@ void shutdownVideo()
         releaseModelBuffers();
         SDL_GL_DestroyContext(glContext);
         glContext = nullptr;
+        forgetGlFunctions();
     }
     closeGamepads();
     resetButtonKeys();

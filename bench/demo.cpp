@@ -15,23 +15,18 @@
 // --no-threaded, again with the driver's own threads, reported apart.
 //
 //   bench_demo [--rounds N] [--baseline PATH/zephyro] [--no-threaded]
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/game_runs.h"
+#include "bench/statistics.h"
 
 namespace fs = std::filesystem;
 
@@ -53,33 +48,15 @@ struct Subject {
     int failed = 0;
 };
 
-std::string loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
-}
-
 // Runs the game in a fresh folder with the shipped data and default settings
 // (a 640 x 480 window); the wall seconds from spawn to exit, or a negative
 // value when it did not end with status 0. The folder's removal is not timed.
 double runGame(const std::string& exe, Case kind, bool threaded)
 {
     char pattern[] = "/tmp/zephyro-bench-demo-XXXXXX";
-    if (!mkdtemp(pattern))
+    fs::path folder;
+    if (!makeRunFolder(pattern, folder))
         return -1.0;
-    const fs::path folder = pattern;
-    fs::create_directory_symlink(fs::path(ZEPHYRO_RUN_DIR) / "Data", folder / "Data");
     std::vector<std::string> args = {exe, "--headless", "--replay", "Data/Demo.replay"};
     if (kind == Case::CAPTURE) {
         args.push_back("--capture");
@@ -87,27 +64,18 @@ double runGame(const std::string& exe, Case kind, bool threaded)
     } else if (kind == Case::NO_DRAW) {
         args.push_back("--no-draw");
     }
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
 
     if (threaded)
         unsetenv("LP_NUM_THREADS");
     else
         setenv("LP_NUM_THREADS", "0", 1);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     int status = -1;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = spawnInFolder(args, folder, "", pid);
     if (spawned == 0)
         waitpid(pid, &status, 0);
     const auto end = std::chrono::steady_clock::now();
-    posix_spawn_file_actions_destroy(&actions);
     size_t pictures = 0;
     std::error_code ignored;
     if (kind == Case::CAPTURE) {
@@ -196,19 +164,13 @@ int main(int argc, char** argv)
             baseline = value;
             continue;
         }
-        char* end = nullptr;
-        errno = 0;
-        const long parsed = std::strtol(value, &end, 10);
-        if (end == value || *end != '\0' || errno != 0 || parsed < 1 || parsed > 1000) {
+        if (!parseWholeNumber(value, 1, 1000, rounds)) {
             std::fprintf(stderr, "bench_demo: --rounds wants a whole number from 1 to 1000, not '%s'\n", value);
             return 64;
         }
-        rounds = static_cast<int>(parsed);
     }
-    if (!baseline.empty() && access(baseline.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "bench_demo: baseline %s cannot be run: %s\n", baseline.c_str(), std::strerror(errno));
+    if (!baselineRuns("bench_demo", baseline))
         return 64;
-    }
     std::vector<Subject> subjects = {{"this", GAME, true, {}, {}, 0}};
     // An older build may lack --no-draw: it is not asked.
     if (!baseline.empty())

@@ -17,14 +17,10 @@
 // over a whole run is taken from the first DEMO_RUNS rounds, in which every
 // headless subject also plays the whole demo replay (drawn, as a player
 // without a display would).
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +32,8 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/game_runs.h"
+#include "bench/statistics.h"
 
 namespace {
 
@@ -67,23 +64,6 @@ double monotonicMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-std::string loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 // "timing: NAME  wall step cpu rss peak monotonic" (NAME may hold spaces).
 void readTiming(const std::string& log, RunResult& result, double spawnMs, std::vector<std::string>& order)
 {
@@ -110,15 +90,13 @@ void readTiming(const std::string& log, RunResult& result, double spawnMs, std::
     }
 }
 
-RunResult runOnce(const std::string& exe, bool windowed, bool timing, bool wholeDemo, const std::filesystem::path& data,
-                  std::vector<std::string>& order)
+RunResult runOnce(const std::string& exe, bool windowed, bool timing, bool wholeDemo, std::vector<std::string>& order)
 {
     RunResult result;
     char pattern[] = "/tmp/zephyro-startup-XXXXXX";
-    if (!mkdtemp(pattern))
+    std::filesystem::path dir;
+    if (!makeRunFolder(pattern, dir))
         return result;
-    const std::filesystem::path dir = pattern;
-    std::filesystem::create_directory_symlink(data, dir / "Data");
     const std::string log = (dir / "stderr.log").string();
 
     std::vector<std::string> args = {exe, "--frames", "2"};
@@ -128,20 +106,9 @@ RunResult runOnce(const std::string& exe, bool windowed, bool timing, bool whole
         args.push_back("--headless");
     if (timing)
         args.push_back("--timing");
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const double spawnMs = monotonicMs();
-    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const int spawned = spawnInFolder(args, dir, log, pid);
     if (spawned != 0)
         std::fprintf(stderr, "bench_startup: cannot start %s: %s\n", exe.c_str(), std::strerror(spawned));
     if (spawned == 0) {
@@ -220,19 +187,11 @@ int main(int argc, char** argv)
             baseline = value;
             continue;
         }
-        char* end = nullptr;
-        errno = 0;
-        const long parsed = std::strtol(value, &end, 10);
-        if (end == value || *end != '\0' || errno != 0 || parsed < 1 || parsed > 100000)
+        if (!parseWholeNumber(value, 1, 100000, runs))
             return usageError(std::string("--runs wants a whole number of at least 1, not '") + value + "'");
-        runs = static_cast<int>(parsed);
     }
-    // A wrong path would otherwise only show as failed runs at the end.
-    if (!baseline.empty() && access(baseline.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "bench_startup: baseline %s cannot be run: %s\n", baseline.c_str(),
-                     std::strerror(errno));
+    if (!baselineRuns("bench_startup", baseline))
         return 64;
-    }
     const std::filesystem::path runDir = ZEPHYRO_RUN_DIR;
     const std::string current = (runDir / "zephyro").string();
     const bool windowAvailable = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
@@ -264,12 +223,12 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; run++) {
         for (Subject& subject : subjects) {
             add(subject.sample,
-                runOnce(subject.exe, subject.windowed, subject.timing, false, runDir / "Data", order));
+                runOnce(subject.exe, subject.windowed, subject.timing, false, order));
             // Without --timing where there is a baseline (like it), the only
             // headless subject otherwise.
             if (run < DEMO_RUNS && !subject.windowed && (!subject.timing || baseline.empty())) {
                 std::vector<std::string> ignored;
-                const RunResult demo = runOnce(subject.exe, false, false, true, runDir / "Data", ignored);
+                const RunResult demo = runOnce(subject.exe, false, false, true, ignored);
                 if (demo.ok)
                     subject.sample.demoPeakMb.push_back(demo.peakMb);
                 else

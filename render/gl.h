@@ -1,10 +1,24 @@
-// The one OpenGL include. Prototypes of the post-1.1 entry points and the
-// constants of the features used beyond 1.1 (BGRA colour arrays, automatic
-// mipmaps, separate specular colour, cube-map texgen modes) come from glext.h.
+// The one OpenGL include. The constants of the features used beyond 1.1
+// (buffer objects, BGRA colour arrays, automatic mipmaps, separate specular
+// colour, cube-map texgen modes, edge clamping) come from glext.h. The
+// entry points past 1.1 are not linked: Windows' opengl32 exports 1.1 only,
+// so they are fetched from the context once it exists (render/gl_features.h)
+// and called through glEntry.
 #pragma once
 
-#ifndef GL_GLEXT_PROTOTYPES
-#define GL_GLEXT_PROTOTYPES 1
+#ifdef _WIN32
+#include <windows.h>
 #endif
 #include <GL/gl.h>
 #include <GL/glext.h>
+
+// The buffer-object calls of the current context, null until
+// prepareGlFunctions has fetched them (and after forgetGlFunctions).
+struct GlEntryPoints {
+    PFNGLBINDBUFFERPROC bindBuffer = nullptr;
+    PFNGLBUFFERDATAPROC bufferData = nullptr;
+    PFNGLDELETEBUFFERSPROC deleteBuffers = nullptr;
+    PFNGLGENBUFFERSPROC genBuffers = nullptr;
+};
+
+extern GlEntryPoints glEntry;

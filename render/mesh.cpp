@@ -92,9 +92,9 @@ void drawMeshBuffers(uint32_t vertexBuffer, uint32_t indexBuffer, int32_t indexC
 void bindMeshBuffers(uint32_t vertexBuffer, uint32_t indexBuffer)
 {
     if (boundVertexBuffer != vertexBuffer)
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glEntry.bindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     if (boundIndexBuffer != indexBuffer)
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glEntry.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     boundVertexBuffer = vertexBuffer;
     boundIndexBuffer = indexBuffer;
 }

@@ -1,6 +1,5 @@
 #include "render/model_buffers.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "render/gl.h"
@@ -20,34 +19,23 @@ std::vector<ModelBuffers> held;
 
 bool buffersEnabled = true;
 
-// -1 not asked yet in this context, 0 no, 1 yes.
-int buffersSupported = -1;
-
+// The context's buffer calls are fetched only where it has buffer objects
+// (render/gl_features.h).
 bool contextHasBuffers()
 {
-    if (buffersSupported >= 0)
-        return buffersSupported == 1;
-    // Buffer objects are core from OpenGL 1.5 on.
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    int major = 0;
-    int minor = 0;
-    buffersSupported = version && std::sscanf(version, "%d.%d", &major, &minor) == 2
-                               && (major > 1 || (major == 1 && minor >= 5))
-                           ? 1
-                           : 0;
-    return buffersSupported == 1;
+    return glEntry.genBuffers != nullptr;
 }
 
 void upload(ModelBuffers& entry, const Model& model)
 {
     if (entry.vertexBuffer == 0)
-        glGenBuffers(1, &entry.vertexBuffer);
+        glEntry.genBuffers(1, &entry.vertexBuffer);
     if (entry.indexBuffer == 0)
-        glGenBuffers(1, &entry.indexBuffer);
+        glEntry.genBuffers(1, &entry.indexBuffer);
     bindMeshBuffers(entry.vertexBuffer, entry.indexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(model.vertexCount) * sizeof(ModelVertex),
+    glEntry.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(model.vertexCount) * sizeof(ModelVertex),
                  model.vertices.data(), GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(model.indexCount) * sizeof(uint16_t),
+    glEntry.bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(model.indexCount) * sizeof(uint16_t),
                  model.indices.data(), GL_STATIC_DRAW);
     entry.model = &model;
     entry.stamp = model.stamp;
@@ -84,8 +72,8 @@ void drawStaticModel(const Model& model)
 void releaseModelBuffers()
 {
     for (ModelBuffers& entry : held) {
-        glDeleteBuffers(1, &entry.vertexBuffer);
-        glDeleteBuffers(1, &entry.indexBuffer);
+        glEntry.deleteBuffers(1, &entry.vertexBuffer);
+        glEntry.deleteBuffers(1, &entry.indexBuffer);
     }
     bindMeshBuffers(0, 0);
     forgetModelBuffers();
@@ -94,7 +82,6 @@ void releaseModelBuffers()
 void forgetModelBuffers()
 {
     held.clear();
-    buffersSupported = -1;
     forgetMeshBufferBinding();
 }
 

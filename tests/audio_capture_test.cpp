@@ -22,9 +22,9 @@
 #include "assets/replay_file.h"
 #include "assets/wav.h"
 #include "game/step_events.h"
+#include "tests/demo_run_folder.h"
 #include "tests/game_reset.h"
 #include "tests/replay_lines.h"
-#include "tests/test_platform.h"
 
 namespace {
 
@@ -46,14 +46,9 @@ struct Captured {
 std::vector<std::vector<double>> readTrace(const fs::path& path)
 {
     std::vector<std::vector<double>> rows;
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
+    for (const std::vector<std::string>& cells : traceRows(fileText(path))) {
         std::vector<double> fields;
-        std::istringstream cells(line);
-        std::string cell;
-        while (std::getline(cells, cell, ','))
+        for (const std::string& cell : cells)
             fields.push_back(std::stod(cell));
         rows.push_back(fields);
     }
@@ -65,14 +60,8 @@ std::vector<std::vector<double>> readTrace(const fs::path& path)
 Captured captureDemo(const std::string& audioIni, const std::string& modName = "",
                      const std::vector<uint8_t>& modSound = {})
 {
-    removeEnvironmentVariable("DISPLAY");
-    removeEnvironmentVariable("WAYLAND_DISPLAY");
     const fs::path home = fs::current_path();
-    const fs::path folder = fs::temp_directory_path() / ("zephyro_audio_" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    shareFolder(DATA_DIR, folder / "Data");
-    std::ofstream(folder / "settings.ini") << "[Window]\nWindowScale=1\n";
+    const fs::path folder = enterScratchRunFolder("zephyro_audio_");
     if (!audioIni.empty())
         std::ofstream(folder / "audio.ini") << audioIni;
     if (!modName.empty()) {
@@ -83,10 +72,6 @@ Captured captureDemo(const std::string& audioIni, const std::string& modName = "
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(modSound.data()),
                                                     static_cast<std::streamsize>(modSound.size()));
     }
-    fs::current_path(folder);
-    resetWholeGame();
-    resetSettings();
-    resetAppState();
 
     Options options;
     options.replayPath = DEMO_FILE;
@@ -101,8 +86,7 @@ Captured captureDemo(const std::string& audioIni, const std::string& modName = "
     std::string error;
     readFileBytes("shots/audio.wav", captured.wav, error);
     captured.trace = readTrace("demo.csv");
-    fs::current_path(home);
-    fs::remove_all(folder);
+    leaveRunFolder(home, folder);
     return captured;
 }
 

@@ -18,9 +18,9 @@
 #include "app/settings.h"
 #include "assets/file_bytes.h"
 #include "assets/replay_file.h"
+#include "tests/demo_run_folder.h"
 #include "tests/game_reset.h"
 #include "tests/replay_lines.h"
-#include "tests/test_platform.h"
 #include "game/objects.h"
 
 namespace {
@@ -45,23 +45,6 @@ Replay readReplayFile(const std::string& path)
     EXPECT_TRUE(readFileBytes(path, bytes, error)) << error;
     EXPECT_TRUE(readReplay(bytes.data(), bytes.size(), path.c_str(), replay, error)) << error;
     return replay;
-}
-
-std::vector<std::vector<std::string>> readCsv(const std::string& text)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream in(text);
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::istringstream cells(line);
-        std::string cell;
-        while (std::getline(cells, cell, ','))
-            fields.push_back(cell);
-        rows.push_back(fields);
-    }
-    return rows;
 }
 
 // Trace columns.
@@ -94,31 +77,10 @@ struct DemoRun {
     std::string record;
 };
 
-std::string fileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 DemoRun playDemo(bool draw)
 {
-    removeEnvironmentVariable("DISPLAY");
-    removeEnvironmentVariable("WAYLAND_DISPLAY");
     const fs::path home = fs::current_path();
-    const fs::path folder = fs::temp_directory_path() / ("zephyro_demo_" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    shareFolder(fs::path(ZEPHYRO_RUN_DIR) / "Data", folder / "Data");
-    // A small window draws faster; the window's size plays no part in the
-    // simulation.
-    std::ofstream(folder / "settings.ini") << "[Window]\nWindowScale=1\n";
-    fs::current_path(folder);
-    // As a fresh process would start, whatever tests ran before in this one.
-    resetWholeGame();
-    resetSettings();
-    resetAppState();
+    const fs::path folder = enterScratchRunFolder("zephyro_demo_");
 
     Options options;
     options.replayPath = DEMO_FILE;
@@ -130,8 +92,7 @@ DemoRun playDemo(bool draw)
     run.status = runApplication(options);
     run.trace = fileText("demo.csv");
     run.record = fileText("demo.replay");
-    fs::current_path(home);
-    fs::remove_all(folder);
+    leaveRunFolder(home, folder);
     return run;
 }
 
@@ -159,7 +120,7 @@ TEST(DemoReplay, PlaysIntoTheLevelThroughRingsOntoTheSpringWithThisData)
 {
     const DemoRun run = playDemo(false);
     const int status = run.status;
-    const std::vector<std::vector<std::string>> rows = readCsv(run.trace);
+    const std::vector<std::vector<std::string>> rows = traceRows(run.trace);
 
     // A digest that no longer matches the generated data is refused (64).
     ASSERT_EQ(status, EXIT_NORMAL) << DEMO_FILE << " does not play on this build's data" << RERECORD;

@@ -4,6 +4,7 @@
 
 #include "assets/png_write.h"
 #include "render/gl.h"
+#include "render/gl_features.h"
 #include "render/gl_state.h"
 #include "render/render_state.h"
 #include "render/texture.h"
@@ -31,6 +32,14 @@ bool TestGlContext::create(int width, int height)
         destroy();
         return false;
     }
+    // The drawing's entry points past 1.1, fetched as the game does.
+    const GlContextCheck check = prepareGlFunctions(
+        [](const char* name) { return reinterpret_cast<void*>(SDL_GL_GetProcAddress(name)); });
+    if (!check.missing.empty()) {
+        error_ = check.context + " lacks " + check.missing;
+        destroy();
+        return false;
+    }
     width_ = width;
     height_ = height;
     glViewport(0, 0, width, height);
@@ -42,6 +51,7 @@ void TestGlContext::destroy()
     if (context_)
         SDL_GL_DestroyContext(context_);
     context_ = nullptr;
+    forgetGlFunctions();
     if (window_)
         SDL_DestroyWindow(window_);
     window_ = nullptr;

@@ -20,7 +20,8 @@ set -euo pipefail
 : "${ZEPHYRO_RUN_DIR:?ZEPHYRO_RUN_DIR must name the build run folder}"
 
 E2E_MAIN_WINDOW_TITLE='^Zephyro 3D: A Dravik Test$'
-# Both of the game's boxes ("SDL Initialization Error", "Zephyro 3D Data Error").
+# The game's boxes ("SDL Initialization Error", "Zephyro 3D Data Error",
+# "Zephyro 3D OpenGL Error").
 E2E_ERROR_BOX_TITLE='Error$'
 # A test may set another screen, or more server options, before e2e_use_xvfb.
 E2E_SCREEN='1920x1080x24'
