@@ -21,6 +21,8 @@
 // and a writer run under resource limits in a child process: Windows has
 // none of these. What it has of its own: backslashes in paths, and a rename
 // that would refuse to replace a file.
+namespace {
+
 TEST(IniSave, PosixModesOwnersAndLinks)
 {
     GTEST_SKIP() << "POSIX file modes, owners, links and fork: not on Windows";
@@ -68,6 +70,7 @@ TEST(IniSave, ReplacesAFileNamedWithBackslashes)
     fs::current_path(home);
     fs::remove_all(folder);
 }
+} // namespace
 #else
 #include <gtest/gtest.h>
 
