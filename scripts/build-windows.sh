@@ -2,8 +2,8 @@
 # Cross-builds the game for 64-bit Windows with Debian's mingw-w64, from this
 # Linux machine, into build-windows/build (zephyro.exe and Data/ in its run/):
 #   1. SDL3 from its source release (../shared/third_party/SDL3-*.tar.gz, the
-#      one scripts/build-sdl3.sh finds; video, OpenGL, message boxes and
-#      gamepads), and GoogleTest from Debian's sources (/usr/src/googletest),
+#      one scripts/build-sdl3.sh finds; video, OpenGL, message boxes,
+#      gamepads and audio), and GoogleTest from Debian's sources (/usr/src/googletest),
 #      both for x86_64-w64-mingw32 into build-windows/deps, kept between runs;
 #   2. the header-only stb and xxHash of the host, described to pkg-config
 #      there;
@@ -25,7 +25,7 @@ case "${1:-}" in
   "") ;;
   --tests) TESTS=ON ;;
   --help|-h)
-    sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
     exit 0 ;;
   *) echo "build-windows.sh: unexpected argument $1 (see --help)" >&2; exit 64 ;;
 esac
