@@ -24,6 +24,7 @@
 #include "commands.h"
 #include "game/animation.h"
 #include "game/model.h"
+#include "tool_fbx_export.h"
 #include "tool_fixture.h"
 
 namespace fs = std::filesystem;
@@ -640,7 +641,8 @@ TEST(ToolCharacter, AnArmMadeInGltfImportsAndPosesInTheGameAsItsSkinDoes)
 }
 
 // The same arm through FBX, as Assimp writes it: one vertex per corner,
-// joined again on import, and the same groups, chains and key frames.
+// joined again on import, and the same groups, chains and key frames. The
+// FBX names its unit, the glTF's metre.
 TEST(ToolCharacter, TheArmFromFbxComesInAsFromGltf)
 {
     const fs::path scratch = toolScratch();
@@ -650,8 +652,7 @@ TEST(ToolCharacter, TheArmFromFbxComesInAsFromGltf)
         Assimp::Importer importer;
         const aiScene* scene = importer.ReadFile(arm.string(), 0);
         ASSERT_NE(scene, nullptr) << importer.GetErrorString();
-        Assimp::Exporter exporter;
-        ASSERT_EQ(exporter.Export(scene, "fbxa", fbx.string()), AI_SUCCESS) << exporter.GetErrorString();
+        ASSERT_TRUE(exportFbx(*scene, "fbxa", fbx.string(), 100.0));
     }
     TmfModel fromGltf, fromFbx;
     AniFile gltfAnimation, fbxAnimation;

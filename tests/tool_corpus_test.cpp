@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -25,6 +26,7 @@
 #include "placement.h"
 #include "toolkit.h"
 #include "outside_scene.h"
+#include "tool_fbx_export.h"
 #include "tool_fixture.h"
 
 namespace fs = std::filesystem;
@@ -502,14 +504,16 @@ std::vector<uint8_t> solidTga(int width, int height, const uint8_t rgba[4])
 }
 
 // Textures come along: an external PNG beside a glTF, one embedded in a GLB
-// and a TGA beside a Collada file each become the PNG beside the import,
-// resized to powers of two when needed, and the summary says where each went.
+// and a TGA beside a Collada file each become the PNG beside the import
+// (of a model, a level or a character), resized to powers of two when
+// needed, and the summary says where each went.
 TEST(ToolCorpus, TexturesComeAlongFromEveryKindOfFile)
 {
     const fs::path scratch = toolScratch();
     const uint8_t red[4] = {200, 30, 20, 255}, green[4] = {20, 180, 40, 255}, blue[4] = {30, 60, 210, 255};
     writeBytes(scratch / "bark.png", solidPng(3, 5, red));
-    Gltf external = makeGltf(false, 0, "");
+    // Skinned, so that import-character takes them too.
+    Gltf external = makeGltf(true, 4, "");
     external.json["images"] = Json::array({{{"uri", "bark.png"}}});
     external.json["textures"] = Json::array({{{"source", 0}}});
     external.json["materials"][0]["pbrMetallicRoughness"] = {{"baseColorTexture", {{"index", 0}}}};
@@ -521,7 +525,7 @@ TEST(ToolCorpus, TexturesComeAlongFromEveryKindOfFile)
         writeText(scratch / "ground.gltf", text.json.dump());
         writeBytes(scratch / "ground.bin", text.buffer);
     }
-    Gltf embedded = makeGltf(false, 0, "");
+    Gltf embedded = makeGltf(true, 4, "");
     {
         const std::vector<uint8_t> png = solidPng(16, 8, green);
         const int accessor = embedded.add(png.data(), png.size(), 5121, png.size(), "SCALAR");
@@ -533,14 +537,19 @@ TEST(ToolCorpus, TexturesComeAlongFromEveryKindOfFile)
         writeBytes(scratch / "inside.glb", embedded.glb());
     }
     writeBytes(scratch / "stone.tga", solidTga(4, 4, blue));
-    writeText(scratch / "tri.mtl", "newmtl Stone\nKd 1 1 1\nmap_Kd stone.tga\n");
-    writeText(scratch / "tri.obj", TRIANGLES_OBJ);
     {
+        // Without animation: Assimp's Collada reader cannot read back the
+        // animation its exporter writes.
+        Gltf stone = makeGltf(true, 0, "");
+        stone.json["images"] = Json::array({{{"uri", "stone.tga"}}});
+        stone.json["textures"] = Json::array({{{"source", 0}}});
+        stone.json["materials"][0]["pbrMetallicRoughness"] = {{"baseColorTexture", {{"index", 0}}}};
+        writeBytes(scratch / "stone.glb", stone.glb());
         Assimp::Importer importer;
-        const aiScene* scene = importer.ReadFile((scratch / "tri.obj").string(), 0);
+        const aiScene* scene = importer.ReadFile((scratch / "stone.glb").string(), 0);
         ASSERT_NE(scene, nullptr) << importer.GetErrorString();
         Assimp::Exporter exporter;
-        ASSERT_EQ(exporter.Export(scene, "collada", (scratch / "tri.dae").string()), AI_SUCCESS)
+        ASSERT_EQ(exporter.Export(scene, "collada", (scratch / "arm.dae").string()), AI_SUCCESS)
             << exporter.GetErrorString();
     }
     struct Case {
@@ -552,19 +561,26 @@ TEST(ToolCorpus, TexturesComeAlongFromEveryKindOfFile)
     const Case cases[] = {
         {"ground.gltf", red, 4, 4, "texture bark.png -> "},
         {"inside.glb", green, 16, 8, "material \"Skin\": texture *0 -> "},
-        {"tri.dae", blue, 4, 4, "texture stone.tga -> "},
+        {"arm.dae", blue, 4, 4, "texture stone.tga -> "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        for (const std::string command : {"import-model", "import-level"}) {
+        for (const std::string command : {"import-model", "import-level", "import-character"}) {
+            SCOPED_TRACE(command);
             const fs::path out = scratch / (command + "-" + c.file);
             fs::create_directories(out);
-            const fs::path target = out / (command == "import-model" ? "Thing.tmf" : "Act1.lmf");
-            const CommandResult result = runCommand(toolPath() + " " + command + " " + shellQuoted(scratch / c.file) +
-                                                    " " + shellQuoted(target));
+            const std::string targets = command == "import-model"  ? shellQuoted(out / "Thing.tmf")
+                                        : command == "import-level" ? shellQuoted(out / "Act1.lmf")
+                                                                    : shellQuoted(out / "Kivra.tmf") + " " +
+                                                                          shellQuoted(out / "Kivra.ani");
+            const CommandResult result =
+                runCommand(toolPath() + " " + command + " " + shellQuoted(scratch / c.file) + " " + targets);
             ASSERT_EQ(result.status, 0) << result.output;
             EXPECT_NE(result.output.find(c.line), std::string::npos) << result.output;
-            const fs::path png = out / (command == "import-model" ? "Thing.png" : "Lev01.png");
+            const fs::path png = out / (command == "import-model"   ? "Thing.png"
+                                        : command == "import-level" ? "Lev01.png"
+                                                                    : "Kivra.png");
+            EXPECT_NE(result.output.find(" -> " + png.string()), std::string::npos) << result.output;
             std::vector<uint8_t> bytes;
             std::string error;
             ASSERT_TRUE(readFileBytes(png.string(), bytes, error)) << error << "\n" << result.output;
@@ -585,12 +601,23 @@ TEST(ToolCorpus, TexturesComeAlongFromEveryKindOfFile)
     EXPECT_NE(resized.output.find("(resized from 3 x 5 to 4 x 4, a power of two each side)"), std::string::npos)
         << resized.output;
     fs::remove(scratch / "bark.png");
-    const CommandResult missing = runCommand(toolPath() + " import-model " + shellQuoted(scratch / "ground.gltf") +
-                                             " " + shellQuoted(scratch / "Bare.tmf"));
-    EXPECT_EQ(missing.status, 0) << missing.output;
-    EXPECT_NE(missing.output.find("texture bark.png is not beside the file, so none is written"), std::string::npos)
-        << missing.output;
-    EXPECT_FALSE(fs::exists(scratch / "Bare.png"));
+    for (const std::string outputs : {"Bare.tmf", "Bare.tmf Bare.ani"}) {
+        const std::string command = outputs.size() > 8 ? " import-character " : " import-model ";
+        const CommandResult missing = runCommand("cd " + shellQuoted(scratch) + " && " + toolPath() + command +
+                                                 "ground.gltf " + outputs);
+        EXPECT_EQ(missing.status, 0) << missing.output;
+        EXPECT_NE(missing.output.find("texture bark.png is not beside the file, so none is written"),
+                  std::string::npos)
+            << missing.output;
+        EXPECT_FALSE(fs::exists(scratch / "Bare.png"));
+    }
+    // A character refused writes no texture either.
+    const CommandResult refused =
+        runCommand(toolPath() + " import-character " + shellQuoted(scratch / "inside.glb") + " " +
+                   shellQuoted(scratch / "Kept.tmf") + " " + shellQuoted(scratch / "no-such-folder/Kept.ani"));
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_FALSE(fs::exists(scratch / "Kept.png"));
+    EXPECT_FALSE(fs::exists(scratch / "Kept.tmf"));
 }
 
 // info on outside files: what the imports need to know (material and
@@ -605,7 +632,7 @@ TEST(ToolCorpus, InfoTellsWhatAnOutsideFileHolds)
     EXPECT_EQ(arm.status, 0) << arm.output;
     for (const char* line : {"glTF", "meshes: 1, 6 vertices, 4 triangles", "0 0) .. (1 4 0), 4 tall",
                              "material 0 \"Skin\": 4 triangles, texture none",
-                             "animation #0 (no name): 0.1875 s, 4 key times, 1 channels",
+                             "animation #0 (no name): 0.1875 s, 4 key times, 1 channels; clip slot 0 in file order",
                              "joints: 2 (Elbow, Shoulder)", "import-character: 2 joints as groups"})
         EXPECT_NE(arm.output.find(line), std::string::npos) << line << "\n" << arm.output;
     const CommandResult tri = runCommand(toolPath() + " info " + shellQuoted(scratch / "tri.obj"));
@@ -613,6 +640,19 @@ TEST(ToolCorpus, InfoTellsWhatAnOutsideFileHolds)
     for (const char* line : {"material 1 \"Stone\": 3 triangles, texture stone.png", "import-character: refused, no skin",
                              "import-model: one model of 3 triangles"})
         EXPECT_NE(tri.output.find(line), std::string::npos) << line << "\n" << tri.output;
+    // Each animation with the slot import-character would give it.
+    const std::pair<Json, const char*> slots[] = {
+        {"Armature|Walking", "animation #0 \"Armature|Walking\": 0.1875 s, 4 key times, 1 channels; clip slot 2 by "
+                             "the word in its name"},
+        {"clip3:Hop", "animation #0 \"clip3:Hop\": 0.1875 s, 4 key times, 1 channels; clip slot 3 by its name"},
+        {"Wave", "animation #0 \"Wave\": 0.1875 s, 4 key times, 1 channels; clip slot 0 in file order"},
+    };
+    for (const auto& [name, line] : slots) {
+        writeBytes(scratch / "named.glb", makeGltf(true, 4, name).glb());
+        const CommandResult named = runCommand(toolPath() + " info " + shellQuoted(scratch / "named.glb"));
+        EXPECT_EQ(named.status, 0) << named.output;
+        EXPECT_NE(named.output.find(line), std::string::npos) << line << "\n" << named.output;
+    }
     writeText(scratch / "notes.txt", "nothing");
     const CommandResult unknown = runCommand(toolPath() + " info " + shellQuoted(scratch / "notes.txt"));
     EXPECT_EQ(unknown.status, 1);
@@ -662,31 +702,128 @@ TEST(ToolCorpus, ExportEmbedsThePngInAGlbAndWritesUnitNormals)
     EXPECT_TRUE(back.pixels == original.pixels);
 }
 
-// A character whose nodes carry a scale (as a file's unit often is) comes
-// out the same size through import-character as through import-model.
-TEST(ToolCorpus, ACharacterTakesItsNodeTransformsAsAModelDoes)
+// Export names the texture relative to the file it writes, wherever that
+// is: in another folder than the working one, nested deeper, given as a
+// relative or an absolute path; the import then finds it from anywhere.
+TEST(ToolCorpus, ExportNamesTheTextureRelativeToTheFileItWrites)
 {
     const fs::path scratch = toolScratch();
-    Gltf g = makeGltf(true, 4, "Walk");
-    g.json["nodes"].push_back({{"name", "Armature"}, {"scale", {0.01, 0.01, 0.01}}, {"children", {0, 1}}});
-    g.json["scenes"][0]["nodes"] = Json::array({3});
-    writeBytes(scratch / "small.glb", g.glb());
-    TmfModel model, character;
-    AniFile animation;
-    std::vector<std::string> notes;
-    std::string error;
-    ASSERT_TRUE(importModel((scratch / "small.glb").string(), model, error)) << error;
-    ASSERT_TRUE(importCharacter((scratch / "small.glb").string(), {}, character, animation, notes, error)) << error;
-    float modelHeight = 0, characterHeight = 0;
-    for (const ModelVertex& v : model.vertices)
-        modelHeight = std::max(modelHeight, v.position[1]);
-    for (const ModelVertex& v : character.vertices)
-        characterHeight = std::max(characterHeight, v.position[1]);
-    EXPECT_FLOAT_EQ(modelHeight, 0.04f);
-    EXPECT_FLOAT_EQ(characterHeight, modelHeight);
-    // The elbow's pivot moves with the mesh.
-    ASSERT_EQ(animation.groups.size(), 2u);
-    EXPECT_NEAR(std::max(animation.groups[0].pivot[1], animation.groups[1].pivot[1]), 0.02f, 1e-6f);
+    fs::create_directories(scratch / "source");
+    fs::create_directories(scratch / "here");
+    fs::copy_file(gameDataPath() + "/Objects/General/Ring.tmf", scratch / "source/Ring.tmf");
+    writeBytes(scratch / "source/Ring.png", solidPng(8, 4, std::array<uint8_t, 4>{250, 200, 10, 255}.data()));
+    struct Case {
+        std::string out;  // as given, from scratch/here
+        fs::path written; // where it lands
+        const char* uri;  // the texture as the file names it
+    };
+    const Case cases[] = {
+        {"../elsewhere/ring.gltf", scratch / "elsewhere/ring.gltf", "../source/Ring.png"},
+        {(scratch / "deep/er/still/ring.gltf").string(), scratch / "deep/er/still/ring.gltf",
+         "../../../source/Ring.png"},
+        {"nested/ring.gltf", scratch / "here/nested/ring.gltf", "../../source/Ring.png"},
+        {"../deep/ring.obj", scratch / "deep/ring.obj", "../source/Ring.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        fs::create_directories(c.written.parent_path());
+        const CommandResult exported = runCommand("cd " + shellQuoted(scratch / "here") + " && " + toolPath() +
+                                                  " export ../source/Ring.tmf " + shellQuoted(c.out));
+        ASSERT_EQ(exported.status, 0) << exported.output;
+        std::string named;
+        if (c.written.extension() == ".gltf") {
+            const std::vector<uint8_t> text = readBytes(c.written);
+            const Json json = Json::parse(text.begin(), text.end());
+            named = json["images"][0]["uri"].get<std::string>();
+        } else {
+            const std::vector<uint8_t> mtl = readBytes(fs::path(c.written).replace_extension(".mtl"));
+            const std::string text(mtl.begin(), mtl.end());
+            const size_t at = text.find("map_Kd ");
+            ASSERT_NE(at, std::string::npos) << text;
+            named = text.substr(at + 7, text.find('\n', at) - at - 7);
+        }
+        EXPECT_EQ(named, c.uri);
+        EXPECT_TRUE(fs::equivalent(c.written.parent_path() / named, scratch / "source/Ring.png"));
+        // Imported from the root folder, the texture comes along.
+        const fs::path back = scratch / "back" / (c.written.stem().string() + c.written.extension().string());
+        fs::create_directories(back);
+        const CommandResult imported = runCommand("cd / && " + toolPath() + " import-model " +
+                                                  shellQuoted(c.written) + " " + shellQuoted(back / "Back.tmf"));
+        ASSERT_EQ(imported.status, 0) << imported.output;
+        RgbaImage image;
+        const std::vector<uint8_t> png = readBytes(back / "Back.png");
+        ASSERT_TRUE(decodeRgbaImage(png.data(), png.size(), image)) << imported.output;
+        EXPECT_EQ(image.width, 8);
+        EXPECT_EQ(image.pixels[0], 250);
+    }
+}
+
+// A character comes out the same size through import-character as through
+// import-model: nodes that carry a scale (as a file's unit often is), and
+// the unit an FBX names, applied by default and said, unless --scale or
+// --height give another size.
+TEST(ToolCorpus, ACharacterTakesItsNodeTransformsAndUnitAsAModelDoes)
+{
+    const fs::path scratch = toolScratch();
+    Gltf small = makeGltf(true, 4, "Walk");
+    small.json["nodes"].push_back({{"name", "Armature"}, {"scale", {0.01, 0.01, 0.01}}, {"children", {0, 1}}});
+    small.json["scenes"][0]["nodes"] = Json::array({3});
+    writeBytes(scratch / "small.glb", small.glb());
+    writeBytes(scratch / "arm.glb", makeGltf(true, 4, "Walk").glb());
+    {
+        Assimp::Importer importer;
+        const aiScene* arm = importer.ReadFile((scratch / "arm.glb").string(), 0);
+        ASSERT_NE(arm, nullptr) << importer.GetErrorString();
+        ASSERT_TRUE(exportFbx(*arm, "fbxa", (scratch / "arm-cm.fbx").string(), 1.0));
+        ASSERT_TRUE(exportFbx(*arm, "fbxa", (scratch / "arm-inch.fbx").string(), 2.54));
+        ASSERT_TRUE(exportFbx(*arm, "fbxa", (scratch / "arm-m.fbx").string(), 100.0));
+    }
+    Placement twice, tall;
+    twice.scale = 2.0;
+    tall.height = 9.5;
+    struct Case {
+        const char* file;
+        Placement placement;
+        float height;      // the arm is 4 units of its file tall
+        const char* line;  // in the summary
+    };
+    const Case cases[] = {
+        {"small.glb", Placement(), 0.04f, "; scale 1"},
+        {"arm-cm.fbx", Placement(), 0.04f, "the file's unit: 0.01 m; scale 0.01 (the file's unit)"},
+        {"arm-inch.fbx", Placement(), 4 * 0.0254f, "the file's unit: 0.0254 m; scale 0.0254 (the file's unit)"},
+        {"arm-m.fbx", Placement(), 4.0f, "the file's unit: 1 m; scale 1 (the file's unit)"},
+        {"arm-cm.fbx", twice, 8.0f, "the file's unit: 0.01 m; scale 2 (--scale)"},
+        {"arm-cm.fbx", tall, 9.5f, "scale 2.375 (--height)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string path = (scratch / c.file).string();
+        TmfModel model, character;
+        AniFile animation;
+        std::vector<std::string> notes;
+        std::string summary, error;
+        ASSERT_TRUE(importModel(path, c.placement, model, summary, error)) << error;
+        ASSERT_TRUE(importCharacter(path, {}, c.placement, character, animation, notes, error)) << error;
+        EXPECT_NE(summary.find(c.line), std::string::npos) << summary;
+        ASSERT_FALSE(notes.empty());
+        EXPECT_EQ(notes[0], summary);
+        float modelHeight = 0, characterHeight = 0;
+        for (const ModelVertex& v : model.vertices)
+            modelHeight = std::max(modelHeight, v.position[1]);
+        for (const ModelVertex& v : character.vertices)
+            characterHeight = std::max(characterHeight, v.position[1]);
+        EXPECT_NEAR(modelHeight, c.height, c.height * 1e-5f);
+        EXPECT_NEAR(characterHeight, modelHeight, c.height * 1e-5f);
+        // The elbow's pivot moves with the mesh, half way up.
+        ASSERT_EQ(animation.groups.size(), 2u);
+        EXPECT_NEAR(std::max(animation.groups[0].pivot[1], animation.groups[1].pivot[1]), c.height / 2,
+                    c.height * 1e-5f);
+    }
+    // info says it too.
+    const CommandResult info = runCommand(toolPath() + " info " + shellQuoted(scratch / "arm-cm.fbx"));
+    EXPECT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("unit: 0.01 m, so the imports scale by 0.01"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find(".. (0.01 0.04 0), 0.04 tall"), std::string::npos) << info.output;
 }
 
 } // namespace
