@@ -620,6 +620,197 @@ TEST(ToolCorpus, TexturesComeAlongFromEveryKindOfFile)
     EXPECT_FALSE(fs::exists(scratch / "Kept.tmf"));
 }
 
+// A crate 6 units wide with a texture of four squares, each face showing
+// the whole image; as glTF (its JSON and buffer), textured by `image`.
+Gltf makeCrate(const Json& image)
+{
+    Gltf g;
+    g.json["asset"] = {{"version", "2.0"}};
+    std::vector<float> positions, normals, uvs;
+    std::vector<uint16_t> indices;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side : {-1, 1}) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const uint16_t base = static_cast<uint16_t>(positions.size() / 3);
+            const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (const auto& corner : corners) {
+                float p[3] = {0, 0, 0}, n[3] = {0, 0, 0};
+                p[axis] = 3.0f * side;
+                p[u] = 3.0f * corner[0] * side;
+                p[v] = 3.0f * corner[1];
+                n[axis] = static_cast<float>(side);
+                positions.insert(positions.end(), p, p + 3);
+                normals.insert(normals.end(), n, n + 3);
+                uvs.insert(uvs.end(), {(corner[0] + 1) / 2, (1 - corner[1]) / 2});
+            }
+            // Counter-clockwise seen from outside.
+            indices.insert(indices.end(), {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
+                                           base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)});
+        }
+    }
+    const int position = g.add(positions.data(), positions.size() * 4, 5126, positions.size() / 3, "VEC3");
+    g.json["accessors"][position]["min"] = {-3, -3, -3};
+    g.json["accessors"][position]["max"] = {3, 3, 3};
+    const int normal = g.add(normals.data(), normals.size() * 4, 5126, normals.size() / 3, "VEC3");
+    const int uv = g.add(uvs.data(), uvs.size() * 4, 5126, uvs.size() / 2, "VEC2");
+    const int index = g.add(indices.data(), indices.size() * 2, 5123, indices.size(), "SCALAR");
+    g.json["meshes"] = Json::array({{{"name", "Crate"},
+                                     {"primitives", Json::array({{{"attributes", {{"POSITION", position},
+                                                                                  {"NORMAL", normal},
+                                                                                  {"TEXCOORD_0", uv}}},
+                                                                  {"indices", index},
+                                                                  {"material", 0}}})}}});
+    g.json["materials"] = Json::array({{{"name", "Boards"},
+                                        {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}},
+                                                                  {"metallicFactor", 0}}}}});
+    g.json["textures"] = Json::array({{{"source", 0}}});
+    g.json["images"] = Json::array({image});
+    g.json["nodes"] = Json::array({{{"name", "Crate"}, {"mesh", 0}}});
+    g.json["scenes"] = Json::array({{{"nodes", {0}}}});
+    g.json["scene"] = 0;
+    return g;
+}
+
+// Four squares, `a` at the top left and bottom right, `b` at the others.
+std::vector<uint8_t> checkerPixels(int side, const uint8_t a[4], const uint8_t b[4])
+{
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const uint8_t* c = ((x < side / 2) == (y < side / 2)) ? a : b;
+            pixels.insert(pixels.end(), c, c + 4);
+        }
+    }
+    return pixels;
+}
+
+// The share of a picture's pixels whose hue is `color`'s: each channel
+// that is strong in it at least twice as strong as each that is weak.
+double shareOf(const fs::path& picture, const uint8_t color[4])
+{
+    const std::vector<uint8_t> bytes = readBytes(picture);
+    RgbaImage image;
+    if (!decodeRgbaImage(bytes.data(), bytes.size(), image) || image.pixels.empty())
+        return 0.0;
+    size_t matching = 0;
+    for (size_t i = 0; i < image.pixels.size(); i += 4) {
+        const uint8_t* p = &image.pixels[i];
+        int weakestStrong = 255, strongestWeak = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (color[k] > 128)
+                weakestStrong = std::min(weakestStrong, static_cast<int>(p[k]));
+            else
+                strongestWeak = std::max(strongestWeak, static_cast<int>(p[k]));
+        }
+        matching += weakestStrong >= 70 && weakestStrong >= 2 * strongestWeak ? 1 : 0;
+    }
+    return static_cast<double>(matching) / static_cast<double>(image.pixels.size() / 4);
+}
+
+// The three kinds of outside file a modeller hands over, each with its
+// texture (an external PNG beside a glTF, one embedded in a GLB, a TGA
+// beside a Collada file), imported as the game's spring: the preview and
+// the game, its springs placed in free-fly, both show the texture's colour,
+// which the shipped spring does not. The pictures stay in the test output.
+TEST(ToolCorpus, TexturedOutsideModelsShowInThePreviewAndInTheGame)
+{
+    const fs::path scratch = toolScratch();
+    const fs::path pictures = fs::path(ZEPHYRO_TEST_OUTPUT_DIR) / "tool-textured";
+    fs::create_directories(pictures);
+    const uint8_t white[4] = {240, 240, 240, 255}, red[4] = {230, 30, 30, 255}, violet[4] = {150, 30, 220, 255},
+                  blue[4] = {30, 50, 230, 255}, yellow[4] = {240, 220, 30, 255};
+    std::vector<uint8_t> png;
+    // (a) a glTF naming an external PNG.
+    {
+        const std::vector<uint8_t> pixels = checkerPixels(64, red, white);
+        ASSERT_TRUE(encodePng(pixels.data(), pixels.size(), 64, 64, 4, png));
+        writeBytes(scratch / "crate-red.png", png);
+        Gltf g = makeCrate({{"uri", "crate-red.png"}});
+        g.glb();
+        g.json["buffers"][0]["uri"] = "crate.bin";
+        writeText(scratch / "crate.gltf", g.json.dump());
+        writeBytes(scratch / "crate.bin", g.buffer);
+    }
+    // (b) a GLB with its PNG inside, 48 pixels a side (resized on import).
+    {
+        const std::vector<uint8_t> pixels = checkerPixels(48, violet, white);
+        ASSERT_TRUE(encodePng(pixels.data(), pixels.size(), 48, 48, 4, png));
+        Gltf g = makeCrate(Json::object());
+        const int accessor = g.add(png.data(), png.size(), 5121, png.size(), "SCALAR");
+        const size_t view = g.json["accessors"][accessor]["bufferView"].get<size_t>();
+        g.json["accessors"].erase(static_cast<size_t>(accessor));
+        g.json["images"] = Json::array({{{"bufferView", view}, {"mimeType", "image/png"}}});
+        writeBytes(scratch / "crate.glb", g.glb());
+    }
+    // (c) a Collada file through Assimp's exporter, naming a TGA beside it.
+    {
+        std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 32, 0, 32, 8};
+        const std::vector<uint8_t> pixels = checkerPixels(32, blue, yellow);
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            tga.insert(tga.end(), {pixels[i + 2], pixels[i + 1], pixels[i], pixels[i + 3]});
+        writeBytes(scratch / "crate-blue.tga", tga);
+        writeBytes(scratch / "tga-crate.glb", makeCrate({{"uri", "crate-blue.tga"}}).glb());
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile((scratch / "tga-crate.glb").string(), 0);
+        ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+        Assimp::Exporter exporter;
+        ASSERT_EQ(exporter.Export(scene, "collada", (scratch / "crate.dae").string()), AI_SUCCESS)
+            << exporter.GetErrorString();
+        fs::remove(scratch / "tga-crate.glb");
+    }
+    // Springs placed in free-fly, flying back between them, so that they
+    // stand in a row in front of the camera.
+    const std::string replay = "zephyro-replay 1\n\nrepeat 20\nLShift\nrepeat 5\nLCtrl\nrepeat 3\nDown\nrepeat 14\n"
+                               "LCtrl\nrepeat 3\nDown\nrepeat 14\nLCtrl\nrepeat 3\nDown\nrepeat 40\n";
+    const fs::path shippedRun = scratch / "shipped";
+    makeModRun(shippedRun, "Crates");
+    writeText(shippedRun / "springs.replay", replay);
+    const std::vector<fs::path> shipped = playCaptured(shippedRun, "springs.replay", "capture", 20);
+    ASSERT_FALSE(shipped.empty());
+    fs::copy_file(shipped.back(), pictures / "game-shipped-springs.png", fs::copy_options::overwrite_existing);
+
+    struct Case {
+        const char* file;
+        const uint8_t* color;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"crate.gltf", red, "material \"Boards\": texture crate-red.png -> "},
+        {"crate.glb", violet, "(resized from 48 x 48 to 64 x 64, a power of two each side)"},
+        {"crate.dae", blue, "material \"Boards\": texture crate-blue.tga -> "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path run = scratch / (std::string("run-") + c.file);
+        const fs::path mod = makeModRun(run, "Crates");
+        const fs::path objects = mod / "Data/Objects/General";
+        fs::create_directories(objects);
+        const CommandResult imported = runCommand(toolPath() + " import-model " + shellQuoted(scratch / c.file) + " " +
+                                                  shellQuoted(objects / "Spring.tmf"));
+        ASSERT_EQ(imported.status, 0) << imported.output;
+        EXPECT_NE(imported.output.find(c.line), std::string::npos) << imported.output;
+        const CommandResult valid = runCommand("cd " + shellQuoted(run) + " && " + toolPath() + " validate mods/Crates");
+        EXPECT_EQ(valid.status, 0) << valid.output;
+
+        const fs::path preview = pictures / (std::string("preview-") + c.file + ".png");
+        const CommandResult drawn = runCommand(
+            shellQuoted(fs::path(ZEPHYRO_BINARY_DIR) / "tools/model_preview") + " " + shellQuoted(preview) + " " +
+            shellQuoted(objects / "Spring.tmf") + " " + shellQuoted(objects / "Spring.png") + " --views front,top,right");
+        ASSERT_EQ(drawn.status, 0) << drawn.output;
+        EXPECT_GT(shareOf(preview, c.color), 0.05) << preview;
+
+        writeText(run / "springs.replay", replay);
+        const std::vector<fs::path> frames = playCaptured(run, "springs.replay", "capture", 20);
+        ASSERT_FALSE(frames.empty());
+        const fs::path game = pictures / (std::string("game-") + c.file + ".png");
+        fs::copy_file(frames.back(), game, fs::copy_options::overwrite_existing);
+        const double share = shareOf(game, c.color);
+        const double before = shareOf(pictures / "game-shipped-springs.png", c.color);
+        EXPECT_GT(share, before + 0.001) << game << ": " << share << " of the picture in the texture's colour, "
+                                         << before << " with the shipped spring";
+    }
+}
+
 // info on outside files: what the imports need to know (material and
 // animation names, textures, key times, joints) and what they would do.
 TEST(ToolCorpus, InfoTellsWhatAnOutsideFileHolds)
