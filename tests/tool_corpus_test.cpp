@@ -401,8 +401,9 @@ TEST(ToolCorpus, EveryImportOfEveryFileEndsInASaneFileOrAClearRefusal)
 }
 
 // Characters from elsewhere come in without options: every animation gets a
-// slot (by a word in its name, else in file order), a skin without animation
-// stands in its rest pose, and too many key times are resampled to fit.
+// slot (by a word in its name, else in file order) and the notes list each
+// with its slot, a skin without animation stands in its rest pose, and too
+// many key times are resampled to fit.
 TEST(ToolCorpus, EveryRiggedCharacterImportsWithoutOptions)
 {
     const fs::path scratch = toolScratch();
@@ -421,6 +422,10 @@ TEST(ToolCorpus, EveryRiggedCharacterImportsWithoutOptions)
          "\"Armature|Walking\" goes to clip slot 2 by the word in its name"},
         {"by-index.glb", makeGltf(true, 4, "Walking"), {{"#0", 5}}, 5, 4, "no animation for clip slot 0"},
         {"rest.glb", makeGltf(true, 0, ""), {}, 0, 1, "holds no animation: clip slot 0 (stand) holds the rest pose"},
+        {"clip-named.glb", makeGltf(true, 4, "clip3:Hop"), {}, 3, 4,
+         "animation #0 \"clip3:Hop\" goes to clip slot 3 by its name\n"},
+        {"by-name.glb", makeGltf(true, 4, "Wave"), {{"Wave", 4}}, 4, 4,
+         "animation #0 \"Wave\" goes to clip slot 4 by --clip\n"},
         {"many.glb", makeGltf(true, 300, "Run"), {}, 2, 99, "clip 2: 300 key times are resampled to 99"},
     };
     for (Case& c : cases) {

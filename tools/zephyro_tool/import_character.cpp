@@ -581,10 +581,9 @@ bool planClips(const std::string& path, const aiScene& scene, const Source& sour
         plan.animation = animationIn;
         plan.slot = choices[a].slot;
         plan.name = choices[a].clipName.substr(0, 255);
-        if (slotIsGuessed(choices[a]))
-            notes.push_back("animation #" + std::to_string(a) + " " + quotedName(name) + " goes to clip slot " +
-                            std::to_string(plan.slot) + " " + choices[a].how + " (--clip #" + std::to_string(a) +
-                            "=SLOT puts it elsewhere)");
+        notes.push_back("animation #" + std::to_string(a) + " " + quotedName(name) + " goes to clip slot " +
+                        std::to_string(plan.slot) + " " + choices[a].how +
+                        (slotIsGuessed(choices[a]) ? " (--clip #" + std::to_string(a) + "=SLOT puts it elsewhere)" : ""));
         const auto exported = extras.clips.find(name);
         const double ticksPerSecond = ticksPerSecondOf(*animationIn);
         if (exported != extras.clips.end()) {
