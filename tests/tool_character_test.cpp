@@ -503,6 +503,41 @@ void addBox(std::vector<float>& positions, std::vector<float>& normals, std::vec
     }
 }
 
+// A glTF's one buffer with its views and accessors, as the writers below
+// build them: each piece of data 4-byte aligned in a view of its own.
+struct GltfParts {
+    std::vector<uint8_t> buffer;
+    Json views = Json::array();
+    Json accessors = Json::array();
+
+    size_t add(const void* data, size_t size, int component, size_t count, const char* type)
+    {
+        while (buffer.size() % 4)
+            buffer.push_back(0);
+        views.push_back({{"buffer", 0}, {"byteOffset", buffer.size()}, {"byteLength", size}});
+        buffer.insert(buffer.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        accessors.push_back({{"bufferView", views.size() - 1}, {"componentType", component}, {"count", count}, {"type", type}});
+        return accessors.size() - 1;
+    }
+
+    // A skinned mesh's attributes, one joint and weight set a vertex, its
+    // positions' bounds as given.
+    Json skinnedAttributes(const std::vector<float>& positions, const std::vector<float>& normals,
+                           const std::vector<float>& uvs, const std::vector<uint8_t>& joints,
+                           const std::vector<float>& weights, const Json& low, const Json& high)
+    {
+        const size_t count = positions.size() / 3;
+        const size_t position = add(positions.data(), positions.size() * 4, 5126, count, "VEC3");
+        accessors[position]["min"] = low;
+        accessors[position]["max"] = high;
+        return {{"POSITION", position},
+                {"NORMAL", add(normals.data(), normals.size() * 4, 5126, count, "VEC3")},
+                {"TEXCOORD_0", add(uvs.data(), uvs.size() * 4, 5126, count, "VEC2")},
+                {"JOINTS_0", add(joints.data(), joints.size(), 5121, count, "VEC4")},
+                {"WEIGHTS_0", add(weights.data(), weights.size() * 4, 5126, count, "VEC4")}};
+    }
+};
+
 // Writes the arm as arm.gltf and arm.bin in `folder`.
 fs::path writeArm(const fs::path& folder)
 {
@@ -529,25 +564,12 @@ fs::path writeArm(const fs::path& folder)
             inverseBind.push_back(static_cast<float>(value));
     }
 
-    std::vector<uint8_t> buffer;
-    Json views = Json::array(), accessors = Json::array();
-    const auto add = [&](const void* data, size_t size, int component, size_t count, const char* type) {
-        while (buffer.size() % 4)
-            buffer.push_back(0);
-        views.push_back({{"buffer", 0}, {"byteOffset", buffer.size()}, {"byteLength", size}});
-        buffer.insert(buffer.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-        accessors.push_back({{"bufferView", views.size() - 1}, {"componentType", component}, {"count", count}, {"type", type}});
-        return accessors.size() - 1;
-    };
-    const size_t count = positions.size() / 3;
-    const size_t position = add(positions.data(), positions.size() * 4, 5126, count, "VEC3");
-    accessors[position]["min"] = {-0.6, 0.0, -0.6};
-    accessors[position]["max"] = {0.6, 6.0, 0.6};
-    Json attributes = {{"POSITION", position},
-                       {"NORMAL", add(normals.data(), normals.size() * 4, 5126, count, "VEC3")},
-                       {"TEXCOORD_0", add(uvs.data(), uvs.size() * 4, 5126, count, "VEC2")},
-                       {"JOINTS_0", add(joints.data(), joints.size(), 5121, count, "VEC4")},
-                       {"WEIGHTS_0", add(weights.data(), weights.size() * 4, 5126, count, "VEC4")}};
+    GltfParts gltf;
+    std::vector<uint8_t>& buffer = gltf.buffer;
+    Json &views = gltf.views, &accessors = gltf.accessors;
+    const auto add = std::bind_front(&GltfParts::add, &gltf);
+    const Json attributes = gltf.skinnedAttributes(positions, normals, uvs, joints, weights, {-0.6, 0.0, -0.6},
+                                                   {0.6, 6.0, 0.6});
     const size_t index = add(indices.data(), indices.size() * 2, 5123, indices.size(), "SCALAR");
     const size_t inverseBindAccessor = add(inverseBind.data(), inverseBind.size() * 4, 5126, 2, "MAT4");
 
@@ -694,6 +716,32 @@ TEST(ToolCharacter, TheArmFromFbxComesInAsFromGltf)
         EXPECT_EQ(fbxAnimation.clips[c].frames, gltfAnimation.clips[c].frames);
 }
 
+// A game trace: the clip (column 11) is 0 through the first second, and
+// from row `walkFrom` on clip 2 passes through four key frames or more
+// (column 12, its position).
+void expectStandThenWalk(const fs::path& csv, int walkFrom)
+{
+    std::ifstream trace(csv);
+    std::string line;
+    std::getline(trace, line);
+    std::set<std::string> standing, walkPositions;
+    for (int row = 0; std::getline(trace, line); ++row) {
+        std::vector<std::string> fields;
+        std::stringstream stream(line);
+        for (std::string field; std::getline(stream, field, ',');)
+            fields.push_back(field);
+        ASSERT_GE(fields.size(), 13u) << line;
+        if (row > 5 && row < 59)
+            standing.insert(fields[11]);
+        if (row > walkFrom)
+            walkPositions.insert(fields[11] + ":" + fields[12]);
+    }
+    EXPECT_EQ(standing, std::set<std::string>{"0"}) << csv;
+    EXPECT_GE(walkPositions.size(), 4u) << csv << ": the walk should pass through its key frames";
+    for (const std::string& position : walkPositions)
+        EXPECT_EQ(position.substr(0, 2), "2:") << csv;
+}
+
 TEST(ToolCharacter, AnArmInAModValidatesAndStandsThenWalksInTheGame)
 {
     const fs::path scratch = toolScratch();
@@ -737,25 +785,7 @@ TEST(ToolCharacter, AnArmInAModValidatesAndStandsThenWalksInTheGame)
 
     // The trace: standing (clip 0) before Up, walking (clip 2) through the
     // walk's key frames after.
-    std::ifstream trace(run / "arm.csv");
-    std::string line;
-    std::getline(trace, line);
-    std::set<std::string> standing, walkPositions;
-    for (int row = 0; std::getline(trace, line); ++row) {
-        std::vector<std::string> fields;
-        std::stringstream stream(line);
-        for (std::string field; std::getline(stream, field, ',');)
-            fields.push_back(field);
-        ASSERT_GE(fields.size(), 13u) << line;
-        if (row > 5 && row < 59)
-            standing.insert(fields[11]);
-        if (row > 100)
-            walkPositions.insert(fields[11] + ":" + fields[12]);
-    }
-    EXPECT_EQ(standing, std::set<std::string>{"0"});
-    EXPECT_GE(walkPositions.size(), 4u) << "the walk should pass through its four key frames";
-    for (const std::string& position : walkPositions)
-        EXPECT_EQ(position.substr(0, 2), "2:");
+    expectStandThenWalk(run / "arm.csv", 100);
 
     // The pictures: the arm, not the shipped character, stands there; once
     // walking, each picture differs from the one before.
@@ -819,25 +849,12 @@ fs::path writeFigure(const fs::path& folder)
     box(leftLow, leftHigh, 1, 0.55f, 0.95f);
     box(rightLow, rightHigh, 2, 0.55f, 0.95f);
 
-    std::vector<uint8_t> buffer;
-    Json views = Json::array(), accessors = Json::array();
-    const auto add = [&](const void* data, size_t size, int component, size_t count, const char* type) {
-        while (buffer.size() % 4)
-            buffer.push_back(0);
-        views.push_back({{"buffer", 0}, {"byteOffset", buffer.size()}, {"byteLength", size}});
-        buffer.insert(buffer.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-        accessors.push_back({{"bufferView", views.size() - 1}, {"componentType", component}, {"count", count}, {"type", type}});
-        return accessors.size() - 1;
-    };
-    const size_t count = positions.size() / 3;
-    const size_t position = add(positions.data(), positions.size() * 4, 5126, count, "VEC3");
-    accessors[position]["min"] = {-1.6, 0.0, -0.9};
-    accessors[position]["max"] = {1.6, 9.0, 0.9};
-    const Json attributes = {{"POSITION", position},
-                             {"NORMAL", add(normals.data(), normals.size() * 4, 5126, count, "VEC3")},
-                             {"TEXCOORD_0", add(uvs.data(), uvs.size() * 4, 5126, count, "VEC2")},
-                             {"JOINTS_0", add(joints.data(), joints.size(), 5121, count, "VEC4")},
-                             {"WEIGHTS_0", add(weights.data(), weights.size() * 4, 5126, count, "VEC4")}};
+    GltfParts gltf;
+    std::vector<uint8_t>& buffer = gltf.buffer;
+    Json &views = gltf.views, &accessors = gltf.accessors;
+    const auto add = std::bind_front(&GltfParts::add, &gltf);
+    const Json attributes = gltf.skinnedAttributes(positions, normals, uvs, joints, weights, {-1.6, 0.0, -0.9},
+                                                   {1.6, 9.0, 0.9});
     const size_t index = add(indices.data(), indices.size() * 2, 5123, indices.size(), "SCALAR");
     // The hips at (0, 4, 0), each leg's joint 0.8 to its side: binds that
     // only move.
@@ -953,25 +970,7 @@ TEST(ToolCharacter, AFigureFromElsewhereWithUnnamedClipsWalksInTheGame)
     const std::vector<fs::path> frames = playCaptured(run, "walk.replay", "figure", 10);
     ASSERT_GE(frames.size(), 20u);
     // The trace: standing (clip 0) before Right, walking (clip 2) after.
-    std::ifstream trace(run / "figure.csv");
-    std::string line;
-    std::getline(trace, line);
-    std::set<std::string> standing, walking;
-    for (int row = 0; std::getline(trace, line); ++row) {
-        std::vector<std::string> fields;
-        std::stringstream stream(line);
-        for (std::string field; std::getline(stream, field, ',');)
-            fields.push_back(field);
-        ASSERT_GE(fields.size(), 13u) << line;
-        if (row > 5 && row < 59)
-            standing.insert(fields[11]);
-        if (row > 120)
-            walking.insert(fields[11] + ":" + fields[12]);
-    }
-    EXPECT_EQ(standing, std::set<std::string>{"0"});
-    EXPECT_GE(walking.size(), 4u) << "the walk should pass through its key frames";
-    for (const std::string& position : walking)
-        EXPECT_EQ(position.substr(0, 2), "2:");
+    expectStandThenWalk(run / "figure.csv", 120);
     // Drawn with its texture, moving from picture to picture.
     const fs::path pictures = fs::path(ZEPHYRO_TEST_OUTPUT_DIR) / "tool-figure";
     fs::create_directories(pictures);
