@@ -18,12 +18,15 @@
 
 #include "assets/ani.h"
 #include "assets/file_bytes.h"
+#include "assets/image_decode.h"
+#include "assets/png_write.h"
 #include "assets/replay_file.h"
 #include "assets/tmf.h"
 #include "character_gltf.h"
 #include "commands.h"
 #include "game/animation.h"
 #include "game/model.h"
+#include "tool_fbx_export.h"
 #include "tool_fixture.h"
 
 namespace fs = std::filesystem;
@@ -500,6 +503,41 @@ void addBox(std::vector<float>& positions, std::vector<float>& normals, std::vec
     }
 }
 
+// A glTF's one buffer with its views and accessors, as the writers below
+// build them: each piece of data 4-byte aligned in a view of its own.
+struct GltfParts {
+    std::vector<uint8_t> buffer;
+    Json views = Json::array();
+    Json accessors = Json::array();
+
+    size_t add(const void* data, size_t size, int component, size_t count, const char* type)
+    {
+        while (buffer.size() % 4)
+            buffer.push_back(0);
+        views.push_back({{"buffer", 0}, {"byteOffset", buffer.size()}, {"byteLength", size}});
+        buffer.insert(buffer.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        accessors.push_back({{"bufferView", views.size() - 1}, {"componentType", component}, {"count", count}, {"type", type}});
+        return accessors.size() - 1;
+    }
+
+    // A skinned mesh's attributes, one joint and weight set a vertex, its
+    // positions' bounds as given.
+    Json skinnedAttributes(const std::vector<float>& positions, const std::vector<float>& normals,
+                           const std::vector<float>& uvs, const std::vector<uint8_t>& joints,
+                           const std::vector<float>& weights, const Json& low, const Json& high)
+    {
+        const size_t count = positions.size() / 3;
+        const size_t position = add(positions.data(), positions.size() * 4, 5126, count, "VEC3");
+        accessors[position]["min"] = low;
+        accessors[position]["max"] = high;
+        return {{"POSITION", position},
+                {"NORMAL", add(normals.data(), normals.size() * 4, 5126, count, "VEC3")},
+                {"TEXCOORD_0", add(uvs.data(), uvs.size() * 4, 5126, count, "VEC2")},
+                {"JOINTS_0", add(joints.data(), joints.size(), 5121, count, "VEC4")},
+                {"WEIGHTS_0", add(weights.data(), weights.size() * 4, 5126, count, "VEC4")}};
+    }
+};
+
 // Writes the arm as arm.gltf and arm.bin in `folder`.
 fs::path writeArm(const fs::path& folder)
 {
@@ -526,25 +564,12 @@ fs::path writeArm(const fs::path& folder)
             inverseBind.push_back(static_cast<float>(value));
     }
 
-    std::vector<uint8_t> buffer;
-    Json views = Json::array(), accessors = Json::array();
-    const auto add = [&](const void* data, size_t size, int component, size_t count, const char* type) {
-        while (buffer.size() % 4)
-            buffer.push_back(0);
-        views.push_back({{"buffer", 0}, {"byteOffset", buffer.size()}, {"byteLength", size}});
-        buffer.insert(buffer.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-        accessors.push_back({{"bufferView", views.size() - 1}, {"componentType", component}, {"count", count}, {"type", type}});
-        return accessors.size() - 1;
-    };
-    const size_t count = positions.size() / 3;
-    const size_t position = add(positions.data(), positions.size() * 4, 5126, count, "VEC3");
-    accessors[position]["min"] = {-0.6, 0.0, -0.6};
-    accessors[position]["max"] = {0.6, 6.0, 0.6};
-    Json attributes = {{"POSITION", position},
-                       {"NORMAL", add(normals.data(), normals.size() * 4, 5126, count, "VEC3")},
-                       {"TEXCOORD_0", add(uvs.data(), uvs.size() * 4, 5126, count, "VEC2")},
-                       {"JOINTS_0", add(joints.data(), joints.size(), 5121, count, "VEC4")},
-                       {"WEIGHTS_0", add(weights.data(), weights.size() * 4, 5126, count, "VEC4")}};
+    GltfParts gltf;
+    std::vector<uint8_t>& buffer = gltf.buffer;
+    Json &views = gltf.views, &accessors = gltf.accessors;
+    const auto add = std::bind_front(&GltfParts::add, &gltf);
+    const Json attributes = gltf.skinnedAttributes(positions, normals, uvs, joints, weights, {-0.6, 0.0, -0.6},
+                                                   {0.6, 6.0, 0.6});
     const size_t index = add(indices.data(), indices.size() * 2, 5123, indices.size(), "SCALAR");
     const size_t inverseBindAccessor = add(inverseBind.data(), inverseBind.size() * 4, 5126, 2, "MAT4");
 
@@ -640,7 +665,8 @@ TEST(ToolCharacter, AnArmMadeInGltfImportsAndPosesInTheGameAsItsSkinDoes)
 }
 
 // The same arm through FBX, as Assimp writes it: one vertex per corner,
-// joined again on import, and the same groups, chains and key frames.
+// joined again on import, and the same groups, chains and key frames. The
+// FBX names its unit, the glTF's metre.
 TEST(ToolCharacter, TheArmFromFbxComesInAsFromGltf)
 {
     const fs::path scratch = toolScratch();
@@ -650,8 +676,7 @@ TEST(ToolCharacter, TheArmFromFbxComesInAsFromGltf)
         Assimp::Importer importer;
         const aiScene* scene = importer.ReadFile(arm.string(), 0);
         ASSERT_NE(scene, nullptr) << importer.GetErrorString();
-        Assimp::Exporter exporter;
-        ASSERT_EQ(exporter.Export(scene, "fbxa", fbx.string()), AI_SUCCESS) << exporter.GetErrorString();
+        ASSERT_TRUE(exportFbx(*scene, "fbxa", fbx.string(), 100.0));
     }
     TmfModel fromGltf, fromFbx;
     AniFile gltfAnimation, fbxAnimation;
@@ -689,6 +714,32 @@ TEST(ToolCharacter, TheArmFromFbxComesInAsFromGltf)
     }
     for (size_t c : {0, 2})
         EXPECT_EQ(fbxAnimation.clips[c].frames, gltfAnimation.clips[c].frames);
+}
+
+// A game trace: the clip (column 11) is 0 through the first second, and
+// from row `walkFrom` on clip 2 passes through four key frames or more
+// (column 12, its position).
+void expectStandThenWalk(const fs::path& csv, int walkFrom)
+{
+    std::ifstream trace(csv);
+    std::string line;
+    std::getline(trace, line);
+    std::set<std::string> standing, walkPositions;
+    for (int row = 0; std::getline(trace, line); ++row) {
+        std::vector<std::string> fields;
+        std::stringstream stream(line);
+        for (std::string field; std::getline(stream, field, ',');)
+            fields.push_back(field);
+        ASSERT_GE(fields.size(), 13u) << line;
+        if (row > 5 && row < 59)
+            standing.insert(fields[11]);
+        if (row > walkFrom)
+            walkPositions.insert(fields[11] + ":" + fields[12]);
+    }
+    EXPECT_EQ(standing, std::set<std::string>{"0"}) << csv;
+    EXPECT_GE(walkPositions.size(), 4u) << csv << ": the walk should pass through its key frames";
+    for (const std::string& position : walkPositions)
+        EXPECT_EQ(position.substr(0, 2), "2:") << csv;
 }
 
 TEST(ToolCharacter, AnArmInAModValidatesAndStandsThenWalksInTheGame)
@@ -734,25 +785,7 @@ TEST(ToolCharacter, AnArmInAModValidatesAndStandsThenWalksInTheGame)
 
     // The trace: standing (clip 0) before Up, walking (clip 2) through the
     // walk's key frames after.
-    std::ifstream trace(run / "arm.csv");
-    std::string line;
-    std::getline(trace, line);
-    std::set<std::string> standing, walkPositions;
-    for (int row = 0; std::getline(trace, line); ++row) {
-        std::vector<std::string> fields;
-        std::stringstream stream(line);
-        for (std::string field; std::getline(stream, field, ',');)
-            fields.push_back(field);
-        ASSERT_GE(fields.size(), 13u) << line;
-        if (row > 5 && row < 59)
-            standing.insert(fields[11]);
-        if (row > 100)
-            walkPositions.insert(fields[11] + ":" + fields[12]);
-    }
-    EXPECT_EQ(standing, std::set<std::string>{"0"});
-    EXPECT_GE(walkPositions.size(), 4u) << "the walk should pass through its four key frames";
-    for (const std::string& position : walkPositions)
-        EXPECT_EQ(position.substr(0, 2), "2:");
+    expectStandThenWalk(run / "arm.csv", 100);
 
     // The pictures: the arm, not the shipped character, stands there; once
     // walking, each picture differs from the one before.
@@ -775,6 +808,181 @@ TEST(ToolCharacter, AnArmInAModValidatesAndStandsThenWalksInTheGame)
 namespace {
 
 // Each refusal names the file and the fault and writes neither output.
+// A figure from elsewhere: a body on two legs, 9 units tall, each leg's
+// joint a child of the hips, its texture an external PNG (the body pink,
+// the legs yellow) and two animations without names, a sway and a walk
+// that swings the legs. Written as figure.gltf, figure.bin and figure.png.
+fs::path writeFigure(const fs::path& folder)
+{
+    std::vector<float> positions, normals, uvs, weights;
+    std::vector<uint8_t> joints;
+    std::vector<uint16_t> indices;
+    // low and high corners, the joint, the texture's rows (v from the top).
+    const auto box = [&](const float low[3], const float high[3], uint8_t joint, float v0, float v1) {
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int side : {-1, 1}) {
+                const uint16_t base = static_cast<uint16_t>(positions.size() / 3);
+                const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+                const int corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                for (const auto& corner : corners) {
+                    float p[3], n[3] = {0, 0, 0};
+                    p[axis] = side > 0 ? high[axis] : low[axis];
+                    const int cu = side > 0 ? corner[0] : 1 - corner[0];
+                    p[u] = cu ? high[u] : low[u];
+                    p[v] = corner[1] ? high[v] : low[v];
+                    n[axis] = static_cast<float>(side);
+                    positions.insert(positions.end(), p, p + 3);
+                    normals.insert(normals.end(), n, n + 3);
+                    uvs.insert(uvs.end(), {0.25f + 0.5f * static_cast<float>(corner[0]), corner[1] ? v0 : v1});
+                    joints.insert(joints.end(), {joint, 0, 0, 0});
+                    weights.insert(weights.end(), {1.0f, 0.0f, 0.0f, 0.0f});
+                }
+                indices.insert(indices.end(), {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
+                                               base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)});
+            }
+        }
+    };
+    const float bodyLow[3] = {-1.6f, 4.0f, -0.9f}, bodyHigh[3] = {1.6f, 9.0f, 0.9f};
+    const float leftLow[3] = {0.2f, 0.0f, -0.6f}, leftHigh[3] = {1.4f, 4.2f, 0.6f};
+    const float rightLow[3] = {-1.4f, 0.0f, -0.6f}, rightHigh[3] = {-0.2f, 4.2f, 0.6f};
+    box(bodyLow, bodyHigh, 0, 0.05f, 0.45f);
+    box(leftLow, leftHigh, 1, 0.55f, 0.95f);
+    box(rightLow, rightHigh, 2, 0.55f, 0.95f);
+
+    GltfParts gltf;
+    std::vector<uint8_t>& buffer = gltf.buffer;
+    Json &views = gltf.views, &accessors = gltf.accessors;
+    const auto add = std::bind_front(&GltfParts::add, &gltf);
+    const Json attributes = gltf.skinnedAttributes(positions, normals, uvs, joints, weights, {-1.6, 0.0, -0.9},
+                                                   {1.6, 9.0, 0.9});
+    const size_t index = add(indices.data(), indices.size() * 2, 5123, indices.size(), "SCALAR");
+    // The hips at (0, 4, 0), each leg's joint 0.8 to its side: binds that
+    // only move.
+    const float inverseBind[48] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -4, 0, 1,
+                                   1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.8f, -4, 0, 1,
+                                   1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.8f, -4, 0, 1};
+    const size_t inverseBindAccessor = add(inverseBind, sizeof inverseBind, 5126, 3, "MAT4");
+
+    // Turns about one axis at evenly spaced times, for the nodes listed.
+    Json animations = Json::array();
+    const auto animate = [&](double seconds, const std::vector<std::pair<int, std::vector<double>>>& tracks, int axis) {
+        Json samplers = Json::array(), channels = Json::array();
+        for (const auto& [node, degrees] : tracks) {
+            std::vector<float> times, turns;
+            for (size_t k = 0; k < degrees.size(); ++k) {
+                times.push_back(static_cast<float>(seconds * static_cast<double>(k) /
+                                                   static_cast<double>(degrees.size() - 1)));
+                double q[4];
+                quaternionAbout(axis, degrees[k], q);
+                turns.insert(turns.end(), {static_cast<float>(q[0]), static_cast<float>(q[1]),
+                                           static_cast<float>(q[2]), static_cast<float>(q[3])});
+            }
+            const size_t input = add(times.data(), times.size() * 4, 5126, times.size(), "SCALAR");
+            accessors[input]["min"] = {times.front()};
+            accessors[input]["max"] = {times.back()};
+            const size_t output = add(turns.data(), turns.size() * 4, 5126, times.size(), "VEC4");
+            samplers.push_back({{"input", input}, {"output", output}});
+            channels.push_back({{"sampler", samplers.size() - 1}, {"target", {{"node", node}, {"path", "rotation"}}}});
+        }
+        animations.push_back({{"samplers", samplers}, {"channels", channels}});
+    };
+    animate(2.0, {{1, {0, 4, 0, -4, 0}}}, 1);                                            // the hips sway
+    animate(1.0, {{2, {0, 30, 0, -30, 0}}, {3, {0, -30, 0, 30, 0}}}, 0);                 // the legs swing
+    while (buffer.size() % 4)
+        buffer.push_back(0);
+    const Json document = {
+        {"asset", {{"version", "2.0"}}},
+        {"scene", 0},
+        {"scenes", {{{"nodes", {0, 1}}}}},
+        {"nodes",
+         {{{"name", "Figure"}, {"mesh", 0}, {"skin", 0}},
+          {{"name", "Hips"}, {"translation", {0, 4, 0}}, {"children", {2, 3}}},
+          {{"name", "Thigh.L"}, {"translation", {0.8, 0, 0}}},
+          {{"name", "Thigh.R"}, {"translation", {-0.8, 0, 0}}}}},
+        {"meshes", {{{"primitives", {{{"attributes", attributes}, {"indices", index}, {"material", 0}}}}}}},
+        {"materials", {{{"name", "Cloth"}, {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}}}},
+        {"textures", {{{"source", 0}}}},
+        {"images", {{{"uri", "figure.png"}}}},
+        {"skins", {{{"joints", {1, 2, 3}}, {"inverseBindMatrices", inverseBindAccessor}}}},
+        {"animations", animations},
+        {"accessors", accessors},
+        {"bufferViews", views},
+        {"buffers", {{{"byteLength", buffer.size()}, {"uri", "figure.bin"}}}},
+    };
+    std::ofstream(folder / "figure.bin", std::ios::binary).write(reinterpret_cast<const char*>(buffer.data()),
+                                                               static_cast<std::streamsize>(buffer.size()));
+    std::ofstream(folder / "figure.gltf") << document.dump(1);
+    // Pink above, yellow below.
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x)
+            pixels.insert(pixels.end(), {static_cast<uint8_t>(y < 16 ? 235 : 240), static_cast<uint8_t>(y < 16 ? 40 : 210),
+                                         static_cast<uint8_t>(y < 16 ? 170 : 30), 255});
+    }
+    std::vector<uint8_t> png;
+    EXPECT_TRUE(encodePng(pixels.data(), pixels.size(), 32, 32, 4, png));
+    std::ofstream(folder / "figure.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                               static_cast<std::streamsize>(png.size()));
+    return folder / "figure.gltf";
+}
+
+// The pixels of a picture that are pink, as the figure's body.
+size_t pinkPixels(const fs::path& picture)
+{
+    const std::vector<uint8_t> bytes = fileBytes(picture.string());
+    RgbaImage image;
+    if (!decodeRgbaImage(bytes.data(), bytes.size(), image))
+        return 0;
+    size_t pink = 0;
+    for (size_t i = 0; i < image.pixels.size(); i += 4) {
+        const uint8_t* p = &image.pixels[i];
+        // Redder than blue: the shipped character's purple hair is not.
+        pink += p[0] >= 90 && p[2] >= 60 && p[0] >= 3 * p[1] && p[2] >= 2 * p[1] && p[0] > p[2] ? 1 : 0;
+    }
+    return pink;
+}
+
+// The figure imported without options: its unnamed animations go to the
+// stand and walk slots in file order, its texture comes along, and in the
+// game it stands, then walks when Right is held (seen from the side, the
+// legs swinging), drawn with its texture. The pictures of the walk stay in
+// the test output.
+TEST(ToolCharacter, AFigureFromElsewhereWithUnnamedClipsWalksInTheGame)
+{
+    const fs::path scratch = toolScratch();
+    const fs::path figure = writeFigure(scratch);
+    expectValidGltf(figure);
+    const fs::path run = scratch / "run";
+    const fs::path mod = makeModRun(run, "FigureMod");
+    const fs::path characters = mod / "Data/Characters";
+    fs::create_directories(characters);
+    CommandResult result = runCommand(toolPath() + " import-character " + shellQuoted(figure) + " " +
+                                      shellQuoted(characters / "Kivra.tmf") + " " + shellQuoted(characters / "Kivra.ani"));
+    ASSERT_EQ(result.status, 0) << result.output;
+    for (const std::string& line : std::vector<std::string>{
+             "animation #0 (no name) goes to clip slot 0 in file order", "animation #1 (no name) goes to clip slot 2 in file order",
+          "material \"Cloth\": texture figure.png -> " + (characters / "Kivra.png").string(), "Kivra.ani: 3 groups"})
+        EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
+    result = runCommand("cd " + shellQuoted(run) + " && " + toolPath() + " validate mods/FigureMod");
+    ASSERT_EQ(result.status, 0) << result.output;
+
+    std::ofstream(run / "walk.replay") << "zephyro-replay 1\n\nrepeat 59\nRight\nrepeat 179\n";
+    const std::vector<fs::path> frames = playCaptured(run, "walk.replay", "figure", 10);
+    ASSERT_GE(frames.size(), 20u);
+    // The trace: standing (clip 0) before Right, walking (clip 2) after.
+    expectStandThenWalk(run / "figure.csv", 120);
+    // Drawn with its texture, moving from picture to picture.
+    const fs::path pictures = fs::path(ZEPHYRO_TEST_OUTPUT_DIR) / "tool-figure";
+    fs::create_directories(pictures);
+    for (size_t index : {3u, 9u, 14u, 15u, 16u, 17u}) {
+        SCOPED_TRACE(frames[index].string());
+        EXPECT_GT(pinkPixels(frames[index]), 200u);
+        fs::copy_file(frames[index], pictures / frames[index].filename(), fs::copy_options::overwrite_existing);
+    }
+    for (size_t index = 12; index < 18; ++index)
+        EXPECT_NE(fileBytes(frames[index].string()), fileBytes(frames[index + 1].string())) << index;
+}
+
 TEST(ToolCharacter, ImportRefusalsNameTheFileAndTheFaultAndWriteNothing)
 {
     const fs::path scratch = toolScratch();

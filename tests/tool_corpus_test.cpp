@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -25,6 +26,7 @@
 #include "placement.h"
 #include "toolkit.h"
 #include "outside_scene.h"
+#include "tool_fbx_export.h"
 #include "tool_fixture.h"
 
 namespace fs = std::filesystem;
@@ -399,8 +401,9 @@ TEST(ToolCorpus, EveryImportOfEveryFileEndsInASaneFileOrAClearRefusal)
 }
 
 // Characters from elsewhere come in without options: every animation gets a
-// slot (by a word in its name, else in file order), a skin without animation
-// stands in its rest pose, and too many key times are resampled to fit.
+// slot (by a word in its name, else in file order) and the notes list each
+// with its slot, a skin without animation stands in its rest pose, and too
+// many key times are resampled to fit.
 TEST(ToolCorpus, EveryRiggedCharacterImportsWithoutOptions)
 {
     const fs::path scratch = toolScratch();
@@ -419,6 +422,10 @@ TEST(ToolCorpus, EveryRiggedCharacterImportsWithoutOptions)
          "\"Armature|Walking\" goes to clip slot 2 by the word in its name"},
         {"by-index.glb", makeGltf(true, 4, "Walking"), {{"#0", 5}}, 5, 4, "no animation for clip slot 0"},
         {"rest.glb", makeGltf(true, 0, ""), {}, 0, 1, "holds no animation: clip slot 0 (stand) holds the rest pose"},
+        {"clip-named.glb", makeGltf(true, 4, "clip3:Hop"), {}, 3, 4,
+         "animation #0 \"clip3:Hop\" goes to clip slot 3 by its name\n"},
+        {"by-name.glb", makeGltf(true, 4, "Wave"), {{"Wave", 4}}, 4, 4,
+         "animation #0 \"Wave\" goes to clip slot 4 by --clip\n"},
         {"many.glb", makeGltf(true, 300, "Run"), {}, 2, 99, "clip 2: 300 key times are resampled to 99"},
     };
     for (Case& c : cases) {
@@ -502,14 +509,16 @@ std::vector<uint8_t> solidTga(int width, int height, const uint8_t rgba[4])
 }
 
 // Textures come along: an external PNG beside a glTF, one embedded in a GLB
-// and a TGA beside a Collada file each become the PNG beside the import,
-// resized to powers of two when needed, and the summary says where each went.
+// and a TGA beside a Collada file each become the PNG beside the import
+// (of a model, a level or a character), resized to powers of two when
+// needed, and the summary says where each went.
 TEST(ToolCorpus, TexturesComeAlongFromEveryKindOfFile)
 {
     const fs::path scratch = toolScratch();
     const uint8_t red[4] = {200, 30, 20, 255}, green[4] = {20, 180, 40, 255}, blue[4] = {30, 60, 210, 255};
     writeBytes(scratch / "bark.png", solidPng(3, 5, red));
-    Gltf external = makeGltf(false, 0, "");
+    // Skinned, so that import-character takes them too.
+    Gltf external = makeGltf(true, 4, "");
     external.json["images"] = Json::array({{{"uri", "bark.png"}}});
     external.json["textures"] = Json::array({{{"source", 0}}});
     external.json["materials"][0]["pbrMetallicRoughness"] = {{"baseColorTexture", {{"index", 0}}}};
@@ -521,7 +530,7 @@ TEST(ToolCorpus, TexturesComeAlongFromEveryKindOfFile)
         writeText(scratch / "ground.gltf", text.json.dump());
         writeBytes(scratch / "ground.bin", text.buffer);
     }
-    Gltf embedded = makeGltf(false, 0, "");
+    Gltf embedded = makeGltf(true, 4, "");
     {
         const std::vector<uint8_t> png = solidPng(16, 8, green);
         const int accessor = embedded.add(png.data(), png.size(), 5121, png.size(), "SCALAR");
@@ -533,14 +542,19 @@ TEST(ToolCorpus, TexturesComeAlongFromEveryKindOfFile)
         writeBytes(scratch / "inside.glb", embedded.glb());
     }
     writeBytes(scratch / "stone.tga", solidTga(4, 4, blue));
-    writeText(scratch / "tri.mtl", "newmtl Stone\nKd 1 1 1\nmap_Kd stone.tga\n");
-    writeText(scratch / "tri.obj", TRIANGLES_OBJ);
     {
+        // Without animation: Assimp's Collada reader cannot read back the
+        // animation its exporter writes.
+        Gltf stone = makeGltf(true, 0, "");
+        stone.json["images"] = Json::array({{{"uri", "stone.tga"}}});
+        stone.json["textures"] = Json::array({{{"source", 0}}});
+        stone.json["materials"][0]["pbrMetallicRoughness"] = {{"baseColorTexture", {{"index", 0}}}};
+        writeBytes(scratch / "stone.glb", stone.glb());
         Assimp::Importer importer;
-        const aiScene* scene = importer.ReadFile((scratch / "tri.obj").string(), 0);
+        const aiScene* scene = importer.ReadFile((scratch / "stone.glb").string(), 0);
         ASSERT_NE(scene, nullptr) << importer.GetErrorString();
         Assimp::Exporter exporter;
-        ASSERT_EQ(exporter.Export(scene, "collada", (scratch / "tri.dae").string()), AI_SUCCESS)
+        ASSERT_EQ(exporter.Export(scene, "collada", (scratch / "arm.dae").string()), AI_SUCCESS)
             << exporter.GetErrorString();
     }
     struct Case {
@@ -552,19 +566,26 @@ TEST(ToolCorpus, TexturesComeAlongFromEveryKindOfFile)
     const Case cases[] = {
         {"ground.gltf", red, 4, 4, "texture bark.png -> "},
         {"inside.glb", green, 16, 8, "material \"Skin\": texture *0 -> "},
-        {"tri.dae", blue, 4, 4, "texture stone.tga -> "},
+        {"arm.dae", blue, 4, 4, "texture stone.tga -> "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        for (const std::string command : {"import-model", "import-level"}) {
+        for (const std::string command : {"import-model", "import-level", "import-character"}) {
+            SCOPED_TRACE(command);
             const fs::path out = scratch / (command + "-" + c.file);
             fs::create_directories(out);
-            const fs::path target = out / (command == "import-model" ? "Thing.tmf" : "Act1.lmf");
-            const CommandResult result = runCommand(toolPath() + " " + command + " " + shellQuoted(scratch / c.file) +
-                                                    " " + shellQuoted(target));
+            const std::string targets = command == "import-model"  ? shellQuoted(out / "Thing.tmf")
+                                        : command == "import-level" ? shellQuoted(out / "Act1.lmf")
+                                                                    : shellQuoted(out / "Kivra.tmf") + " " +
+                                                                          shellQuoted(out / "Kivra.ani");
+            const CommandResult result =
+                runCommand(toolPath() + " " + command + " " + shellQuoted(scratch / c.file) + " " + targets);
             ASSERT_EQ(result.status, 0) << result.output;
             EXPECT_NE(result.output.find(c.line), std::string::npos) << result.output;
-            const fs::path png = out / (command == "import-model" ? "Thing.png" : "Lev01.png");
+            const fs::path png = out / (command == "import-model"   ? "Thing.png"
+                                        : command == "import-level" ? "Lev01.png"
+                                                                    : "Kivra.png");
+            EXPECT_NE(result.output.find(" -> " + png.string()), std::string::npos) << result.output;
             std::vector<uint8_t> bytes;
             std::string error;
             ASSERT_TRUE(readFileBytes(png.string(), bytes, error)) << error << "\n" << result.output;
@@ -585,12 +606,214 @@ TEST(ToolCorpus, TexturesComeAlongFromEveryKindOfFile)
     EXPECT_NE(resized.output.find("(resized from 3 x 5 to 4 x 4, a power of two each side)"), std::string::npos)
         << resized.output;
     fs::remove(scratch / "bark.png");
-    const CommandResult missing = runCommand(toolPath() + " import-model " + shellQuoted(scratch / "ground.gltf") +
-                                             " " + shellQuoted(scratch / "Bare.tmf"));
-    EXPECT_EQ(missing.status, 0) << missing.output;
-    EXPECT_NE(missing.output.find("texture bark.png is not beside the file, so none is written"), std::string::npos)
-        << missing.output;
-    EXPECT_FALSE(fs::exists(scratch / "Bare.png"));
+    for (const std::string outputs : {"Bare.tmf", "Bare.tmf Bare.ani"}) {
+        const std::string command = outputs.size() > 8 ? " import-character " : " import-model ";
+        const CommandResult missing = runCommand("cd " + shellQuoted(scratch) + " && " + toolPath() + command +
+                                                 "ground.gltf " + outputs);
+        EXPECT_EQ(missing.status, 0) << missing.output;
+        EXPECT_NE(missing.output.find("texture bark.png is not beside the file, so none is written"),
+                  std::string::npos)
+            << missing.output;
+        EXPECT_FALSE(fs::exists(scratch / "Bare.png"));
+    }
+    // A character refused writes no texture either.
+    const CommandResult refused =
+        runCommand(toolPath() + " import-character " + shellQuoted(scratch / "inside.glb") + " " +
+                   shellQuoted(scratch / "Kept.tmf") + " " + shellQuoted(scratch / "no-such-folder/Kept.ani"));
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_FALSE(fs::exists(scratch / "Kept.png"));
+    EXPECT_FALSE(fs::exists(scratch / "Kept.tmf"));
+}
+
+// A crate 6 units wide with a texture of four squares, each face showing
+// the whole image; as glTF (its JSON and buffer), textured by `image`.
+Gltf makeCrate(const Json& image)
+{
+    Gltf g;
+    g.json["asset"] = {{"version", "2.0"}};
+    std::vector<float> positions, normals, uvs;
+    std::vector<uint16_t> indices;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side : {-1, 1}) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const uint16_t base = static_cast<uint16_t>(positions.size() / 3);
+            const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (const auto& corner : corners) {
+                float p[3] = {0, 0, 0}, n[3] = {0, 0, 0};
+                p[axis] = 3.0f * side;
+                p[u] = 3.0f * corner[0] * side;
+                p[v] = 3.0f * corner[1];
+                n[axis] = static_cast<float>(side);
+                positions.insert(positions.end(), p, p + 3);
+                normals.insert(normals.end(), n, n + 3);
+                uvs.insert(uvs.end(), {(corner[0] + 1) / 2, (1 - corner[1]) / 2});
+            }
+            // Counter-clockwise seen from outside.
+            indices.insert(indices.end(), {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
+                                           base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)});
+        }
+    }
+    const int position = g.add(positions.data(), positions.size() * 4, 5126, positions.size() / 3, "VEC3");
+    g.json["accessors"][position]["min"] = {-3, -3, -3};
+    g.json["accessors"][position]["max"] = {3, 3, 3};
+    const int normal = g.add(normals.data(), normals.size() * 4, 5126, normals.size() / 3, "VEC3");
+    const int uv = g.add(uvs.data(), uvs.size() * 4, 5126, uvs.size() / 2, "VEC2");
+    const int index = g.add(indices.data(), indices.size() * 2, 5123, indices.size(), "SCALAR");
+    g.json["meshes"] = Json::array({{{"name", "Crate"},
+                                     {"primitives", Json::array({{{"attributes", {{"POSITION", position},
+                                                                                  {"NORMAL", normal},
+                                                                                  {"TEXCOORD_0", uv}}},
+                                                                  {"indices", index},
+                                                                  {"material", 0}}})}}});
+    g.json["materials"] = Json::array({{{"name", "Boards"},
+                                        {"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}},
+                                                                  {"metallicFactor", 0}}}}});
+    g.json["textures"] = Json::array({{{"source", 0}}});
+    g.json["images"] = Json::array({image});
+    g.json["nodes"] = Json::array({{{"name", "Crate"}, {"mesh", 0}}});
+    g.json["scenes"] = Json::array({{{"nodes", {0}}}});
+    g.json["scene"] = 0;
+    return g;
+}
+
+// Four squares, `a` at the top left and bottom right, `b` at the others.
+std::vector<uint8_t> checkerPixels(int side, const uint8_t a[4], const uint8_t b[4])
+{
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const uint8_t* c = ((x < side / 2) == (y < side / 2)) ? a : b;
+            pixels.insert(pixels.end(), c, c + 4);
+        }
+    }
+    return pixels;
+}
+
+// The share of a picture's pixels whose hue is `color`'s: each channel
+// that is strong in it at least twice as strong as each that is weak.
+double shareOf(const fs::path& picture, const uint8_t color[4])
+{
+    const std::vector<uint8_t> bytes = readBytes(picture);
+    RgbaImage image;
+    if (!decodeRgbaImage(bytes.data(), bytes.size(), image) || image.pixels.empty())
+        return 0.0;
+    size_t matching = 0;
+    for (size_t i = 0; i < image.pixels.size(); i += 4) {
+        const uint8_t* p = &image.pixels[i];
+        int weakestStrong = 255, strongestWeak = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (color[k] > 128)
+                weakestStrong = std::min(weakestStrong, static_cast<int>(p[k]));
+            else
+                strongestWeak = std::max(strongestWeak, static_cast<int>(p[k]));
+        }
+        matching += weakestStrong >= 70 && weakestStrong >= 2 * strongestWeak ? 1 : 0;
+    }
+    return static_cast<double>(matching) / static_cast<double>(image.pixels.size() / 4);
+}
+
+// The three kinds of outside file a modeller hands over, each with its
+// texture (an external PNG beside a glTF, one embedded in a GLB, a TGA
+// beside a Collada file), imported as the game's spring: the preview and
+// the game, its springs placed in free-fly, both show the texture's colour,
+// which the shipped spring does not. The pictures stay in the test output.
+TEST(ToolCorpus, TexturedOutsideModelsShowInThePreviewAndInTheGame)
+{
+    const fs::path scratch = toolScratch();
+    const fs::path pictures = fs::path(ZEPHYRO_TEST_OUTPUT_DIR) / "tool-textured";
+    fs::create_directories(pictures);
+    const uint8_t white[4] = {240, 240, 240, 255}, red[4] = {230, 30, 30, 255}, violet[4] = {150, 30, 220, 255},
+                  blue[4] = {30, 50, 230, 255}, yellow[4] = {240, 220, 30, 255};
+    std::vector<uint8_t> png;
+    // (a) a glTF naming an external PNG.
+    {
+        const std::vector<uint8_t> pixels = checkerPixels(64, red, white);
+        ASSERT_TRUE(encodePng(pixels.data(), pixels.size(), 64, 64, 4, png));
+        writeBytes(scratch / "crate-red.png", png);
+        Gltf g = makeCrate({{"uri", "crate-red.png"}});
+        g.glb();
+        g.json["buffers"][0]["uri"] = "crate.bin";
+        writeText(scratch / "crate.gltf", g.json.dump());
+        writeBytes(scratch / "crate.bin", g.buffer);
+    }
+    // (b) a GLB with its PNG inside, 48 pixels a side (resized on import).
+    {
+        const std::vector<uint8_t> pixels = checkerPixels(48, violet, white);
+        ASSERT_TRUE(encodePng(pixels.data(), pixels.size(), 48, 48, 4, png));
+        Gltf g = makeCrate(Json::object());
+        const int accessor = g.add(png.data(), png.size(), 5121, png.size(), "SCALAR");
+        const size_t view = g.json["accessors"][accessor]["bufferView"].get<size_t>();
+        g.json["accessors"].erase(static_cast<size_t>(accessor));
+        g.json["images"] = Json::array({{{"bufferView", view}, {"mimeType", "image/png"}}});
+        writeBytes(scratch / "crate.glb", g.glb());
+    }
+    // (c) a Collada file through Assimp's exporter, naming a TGA beside it.
+    {
+        std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 32, 0, 32, 8};
+        const std::vector<uint8_t> pixels = checkerPixels(32, blue, yellow);
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            tga.insert(tga.end(), {pixels[i + 2], pixels[i + 1], pixels[i], pixels[i + 3]});
+        writeBytes(scratch / "crate-blue.tga", tga);
+        writeBytes(scratch / "tga-crate.glb", makeCrate({{"uri", "crate-blue.tga"}}).glb());
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile((scratch / "tga-crate.glb").string(), 0);
+        ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+        Assimp::Exporter exporter;
+        ASSERT_EQ(exporter.Export(scene, "collada", (scratch / "crate.dae").string()), AI_SUCCESS)
+            << exporter.GetErrorString();
+        fs::remove(scratch / "tga-crate.glb");
+    }
+    // Springs placed in free-fly, flying back between them, so that they
+    // stand in a row in front of the camera.
+    const std::string replay = "zephyro-replay 1\n\nrepeat 20\nLShift\nrepeat 5\nLCtrl\nrepeat 3\nDown\nrepeat 14\n"
+                               "LCtrl\nrepeat 3\nDown\nrepeat 14\nLCtrl\nrepeat 3\nDown\nrepeat 40\n";
+    const fs::path shippedRun = scratch / "shipped";
+    makeModRun(shippedRun, "Crates");
+    writeText(shippedRun / "springs.replay", replay);
+    const std::vector<fs::path> shipped = playCaptured(shippedRun, "springs.replay", "capture", 20);
+    ASSERT_FALSE(shipped.empty());
+    fs::copy_file(shipped.back(), pictures / "game-shipped-springs.png", fs::copy_options::overwrite_existing);
+
+    struct Case {
+        const char* file;
+        const uint8_t* color;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"crate.gltf", red, "material \"Boards\": texture crate-red.png -> "},
+        {"crate.glb", violet, "(resized from 48 x 48 to 64 x 64, a power of two each side)"},
+        {"crate.dae", blue, "material \"Boards\": texture crate-blue.tga -> "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path run = scratch / (std::string("run-") + c.file);
+        const fs::path mod = makeModRun(run, "Crates");
+        const fs::path objects = mod / "Data/Objects/General";
+        fs::create_directories(objects);
+        const CommandResult imported = runCommand(toolPath() + " import-model " + shellQuoted(scratch / c.file) + " " +
+                                                  shellQuoted(objects / "Spring.tmf"));
+        ASSERT_EQ(imported.status, 0) << imported.output;
+        EXPECT_NE(imported.output.find(c.line), std::string::npos) << imported.output;
+        const CommandResult valid = runCommand("cd " + shellQuoted(run) + " && " + toolPath() + " validate mods/Crates");
+        EXPECT_EQ(valid.status, 0) << valid.output;
+
+        const fs::path preview = pictures / (std::string("preview-") + c.file + ".png");
+        const CommandResult drawn = runCommand(
+            shellQuoted(fs::path(ZEPHYRO_BINARY_DIR) / "tools/model_preview") + " " + shellQuoted(preview) + " " +
+            shellQuoted(objects / "Spring.tmf") + " " + shellQuoted(objects / "Spring.png") + " --views front,top,right");
+        ASSERT_EQ(drawn.status, 0) << drawn.output;
+        EXPECT_GT(shareOf(preview, c.color), 0.05) << preview;
+
+        writeText(run / "springs.replay", replay);
+        const std::vector<fs::path> frames = playCaptured(run, "springs.replay", "capture", 20);
+        ASSERT_FALSE(frames.empty());
+        const fs::path game = pictures / (std::string("game-") + c.file + ".png");
+        fs::copy_file(frames.back(), game, fs::copy_options::overwrite_existing);
+        const double share = shareOf(game, c.color);
+        const double before = shareOf(pictures / "game-shipped-springs.png", c.color);
+        EXPECT_GT(share, before + 0.001) << game << ": " << share << " of the picture in the texture's colour, "
+                                         << before << " with the shipped spring";
+    }
 }
 
 // info on outside files: what the imports need to know (material and
@@ -605,7 +828,7 @@ TEST(ToolCorpus, InfoTellsWhatAnOutsideFileHolds)
     EXPECT_EQ(arm.status, 0) << arm.output;
     for (const char* line : {"glTF", "meshes: 1, 6 vertices, 4 triangles", "0 0) .. (1 4 0), 4 tall",
                              "material 0 \"Skin\": 4 triangles, texture none",
-                             "animation #0 (no name): 0.1875 s, 4 key times, 1 channels",
+                             "animation #0 (no name): 0.1875 s, 4 key times, 1 channels; clip slot 0 in file order",
                              "joints: 2 (Elbow, Shoulder)", "import-character: 2 joints as groups"})
         EXPECT_NE(arm.output.find(line), std::string::npos) << line << "\n" << arm.output;
     const CommandResult tri = runCommand(toolPath() + " info " + shellQuoted(scratch / "tri.obj"));
@@ -613,6 +836,19 @@ TEST(ToolCorpus, InfoTellsWhatAnOutsideFileHolds)
     for (const char* line : {"material 1 \"Stone\": 3 triangles, texture stone.png", "import-character: refused, no skin",
                              "import-model: one model of 3 triangles"})
         EXPECT_NE(tri.output.find(line), std::string::npos) << line << "\n" << tri.output;
+    // Each animation with the slot import-character would give it.
+    const std::pair<Json, const char*> slots[] = {
+        {"Armature|Walking", "animation #0 \"Armature|Walking\": 0.1875 s, 4 key times, 1 channels; clip slot 2 by "
+                             "the word in its name"},
+        {"clip3:Hop", "animation #0 \"clip3:Hop\": 0.1875 s, 4 key times, 1 channels; clip slot 3 by its name"},
+        {"Wave", "animation #0 \"Wave\": 0.1875 s, 4 key times, 1 channels; clip slot 0 in file order"},
+    };
+    for (const auto& [name, line] : slots) {
+        writeBytes(scratch / "named.glb", makeGltf(true, 4, name).glb());
+        const CommandResult named = runCommand(toolPath() + " info " + shellQuoted(scratch / "named.glb"));
+        EXPECT_EQ(named.status, 0) << named.output;
+        EXPECT_NE(named.output.find(line), std::string::npos) << line << "\n" << named.output;
+    }
     writeText(scratch / "notes.txt", "nothing");
     const CommandResult unknown = runCommand(toolPath() + " info " + shellQuoted(scratch / "notes.txt"));
     EXPECT_EQ(unknown.status, 1);
@@ -662,31 +898,128 @@ TEST(ToolCorpus, ExportEmbedsThePngInAGlbAndWritesUnitNormals)
     EXPECT_TRUE(back.pixels == original.pixels);
 }
 
-// A character whose nodes carry a scale (as a file's unit often is) comes
-// out the same size through import-character as through import-model.
-TEST(ToolCorpus, ACharacterTakesItsNodeTransformsAsAModelDoes)
+// Export names the texture relative to the file it writes, wherever that
+// is: in another folder than the working one, nested deeper, given as a
+// relative or an absolute path; the import then finds it from anywhere.
+TEST(ToolCorpus, ExportNamesTheTextureRelativeToTheFileItWrites)
 {
     const fs::path scratch = toolScratch();
-    Gltf g = makeGltf(true, 4, "Walk");
-    g.json["nodes"].push_back({{"name", "Armature"}, {"scale", {0.01, 0.01, 0.01}}, {"children", {0, 1}}});
-    g.json["scenes"][0]["nodes"] = Json::array({3});
-    writeBytes(scratch / "small.glb", g.glb());
-    TmfModel model, character;
-    AniFile animation;
-    std::vector<std::string> notes;
-    std::string error;
-    ASSERT_TRUE(importModel((scratch / "small.glb").string(), model, error)) << error;
-    ASSERT_TRUE(importCharacter((scratch / "small.glb").string(), {}, character, animation, notes, error)) << error;
-    float modelHeight = 0, characterHeight = 0;
-    for (const ModelVertex& v : model.vertices)
-        modelHeight = std::max(modelHeight, v.position[1]);
-    for (const ModelVertex& v : character.vertices)
-        characterHeight = std::max(characterHeight, v.position[1]);
-    EXPECT_FLOAT_EQ(modelHeight, 0.04f);
-    EXPECT_FLOAT_EQ(characterHeight, modelHeight);
-    // The elbow's pivot moves with the mesh.
-    ASSERT_EQ(animation.groups.size(), 2u);
-    EXPECT_NEAR(std::max(animation.groups[0].pivot[1], animation.groups[1].pivot[1]), 0.02f, 1e-6f);
+    fs::create_directories(scratch / "source");
+    fs::create_directories(scratch / "here");
+    fs::copy_file(gameDataPath() + "/Objects/General/Ring.tmf", scratch / "source/Ring.tmf");
+    writeBytes(scratch / "source/Ring.png", solidPng(8, 4, std::array<uint8_t, 4>{250, 200, 10, 255}.data()));
+    struct Case {
+        std::string out;  // as given, from scratch/here
+        fs::path written; // where it lands
+        const char* uri;  // the texture as the file names it
+    };
+    const Case cases[] = {
+        {"../elsewhere/ring.gltf", scratch / "elsewhere/ring.gltf", "../source/Ring.png"},
+        {(scratch / "deep/er/still/ring.gltf").string(), scratch / "deep/er/still/ring.gltf",
+         "../../../source/Ring.png"},
+        {"nested/ring.gltf", scratch / "here/nested/ring.gltf", "../../source/Ring.png"},
+        {"../deep/ring.obj", scratch / "deep/ring.obj", "../source/Ring.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        fs::create_directories(c.written.parent_path());
+        const CommandResult exported = runCommand("cd " + shellQuoted(scratch / "here") + " && " + toolPath() +
+                                                  " export ../source/Ring.tmf " + shellQuoted(c.out));
+        ASSERT_EQ(exported.status, 0) << exported.output;
+        std::string named;
+        if (c.written.extension() == ".gltf") {
+            const std::vector<uint8_t> text = readBytes(c.written);
+            const Json json = Json::parse(text.begin(), text.end());
+            named = json["images"][0]["uri"].get<std::string>();
+        } else {
+            const std::vector<uint8_t> mtl = readBytes(fs::path(c.written).replace_extension(".mtl"));
+            const std::string text(mtl.begin(), mtl.end());
+            const size_t at = text.find("map_Kd ");
+            ASSERT_NE(at, std::string::npos) << text;
+            named = text.substr(at + 7, text.find('\n', at) - at - 7);
+        }
+        EXPECT_EQ(named, c.uri);
+        EXPECT_TRUE(fs::equivalent(c.written.parent_path() / named, scratch / "source/Ring.png"));
+        // Imported from the root folder, the texture comes along.
+        const fs::path back = scratch / "back" / (c.written.stem().string() + c.written.extension().string());
+        fs::create_directories(back);
+        const CommandResult imported = runCommand("cd / && " + toolPath() + " import-model " +
+                                                  shellQuoted(c.written) + " " + shellQuoted(back / "Back.tmf"));
+        ASSERT_EQ(imported.status, 0) << imported.output;
+        RgbaImage image;
+        const std::vector<uint8_t> png = readBytes(back / "Back.png");
+        ASSERT_TRUE(decodeRgbaImage(png.data(), png.size(), image)) << imported.output;
+        EXPECT_EQ(image.width, 8);
+        EXPECT_EQ(image.pixels[0], 250);
+    }
+}
+
+// A character comes out the same size through import-character as through
+// import-model: nodes that carry a scale (as a file's unit often is), and
+// the unit an FBX names, applied by default and said, unless --scale or
+// --height give another size.
+TEST(ToolCorpus, ACharacterTakesItsNodeTransformsAndUnitAsAModelDoes)
+{
+    const fs::path scratch = toolScratch();
+    Gltf small = makeGltf(true, 4, "Walk");
+    small.json["nodes"].push_back({{"name", "Armature"}, {"scale", {0.01, 0.01, 0.01}}, {"children", {0, 1}}});
+    small.json["scenes"][0]["nodes"] = Json::array({3});
+    writeBytes(scratch / "small.glb", small.glb());
+    writeBytes(scratch / "arm.glb", makeGltf(true, 4, "Walk").glb());
+    {
+        Assimp::Importer importer;
+        const aiScene* arm = importer.ReadFile((scratch / "arm.glb").string(), 0);
+        ASSERT_NE(arm, nullptr) << importer.GetErrorString();
+        ASSERT_TRUE(exportFbx(*arm, "fbxa", (scratch / "arm-cm.fbx").string(), 1.0));
+        ASSERT_TRUE(exportFbx(*arm, "fbxa", (scratch / "arm-inch.fbx").string(), 2.54));
+        ASSERT_TRUE(exportFbx(*arm, "fbxa", (scratch / "arm-m.fbx").string(), 100.0));
+    }
+    Placement twice, tall;
+    twice.scale = 2.0;
+    tall.height = 9.5;
+    struct Case {
+        const char* file;
+        Placement placement;
+        float height;      // the arm is 4 units of its file tall
+        const char* line;  // in the summary
+    };
+    const Case cases[] = {
+        {"small.glb", Placement(), 0.04f, "; scale 1"},
+        {"arm-cm.fbx", Placement(), 0.04f, "the file's unit: 0.01 m; scale 0.01 (the file's unit)"},
+        {"arm-inch.fbx", Placement(), 4 * 0.0254f, "the file's unit: 0.0254 m; scale 0.0254 (the file's unit)"},
+        {"arm-m.fbx", Placement(), 4.0f, "the file's unit: 1 m; scale 1 (the file's unit)"},
+        {"arm-cm.fbx", twice, 8.0f, "the file's unit: 0.01 m; scale 2 (--scale)"},
+        {"arm-cm.fbx", tall, 9.5f, "scale 2.375 (--height)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string path = (scratch / c.file).string();
+        TmfModel model, character;
+        AniFile animation;
+        std::vector<std::string> notes;
+        std::string summary, error;
+        ASSERT_TRUE(importModel(path, c.placement, model, summary, error)) << error;
+        ASSERT_TRUE(importCharacter(path, {}, c.placement, character, animation, notes, error)) << error;
+        EXPECT_NE(summary.find(c.line), std::string::npos) << summary;
+        ASSERT_FALSE(notes.empty());
+        EXPECT_EQ(notes[0], summary);
+        float modelHeight = 0, characterHeight = 0;
+        for (const ModelVertex& v : model.vertices)
+            modelHeight = std::max(modelHeight, v.position[1]);
+        for (const ModelVertex& v : character.vertices)
+            characterHeight = std::max(characterHeight, v.position[1]);
+        EXPECT_NEAR(modelHeight, c.height, c.height * 1e-5f);
+        EXPECT_NEAR(characterHeight, modelHeight, c.height * 1e-5f);
+        // The elbow's pivot moves with the mesh, half way up.
+        ASSERT_EQ(animation.groups.size(), 2u);
+        EXPECT_NEAR(std::max(animation.groups[0].pivot[1], animation.groups[1].pivot[1]), c.height / 2,
+                    c.height * 1e-5f);
+    }
+    // info says it too.
+    const CommandResult info = runCommand(toolPath() + " info " + shellQuoted(scratch / "arm-cm.fbx"));
+    EXPECT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("unit: 0.01 m, so the imports scale by 0.01"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find(".. (0.01 0.04 0), 0.04 tall"), std::string::npos) << info.output;
 }
 
 } // namespace

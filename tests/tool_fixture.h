@@ -143,3 +143,44 @@ inline ::testing::AssertionResult sameTriangles(const std::vector<TriangleBits>&
         result << "\n first missing:   " << describeTriangle(missing[0]);
     return result;
 }
+
+// A run folder of the game's own data with the mod NAME enabled and starting
+// straight in the level; returns the mod's folder.
+inline std::filesystem::path makeModRun(const std::filesystem::path& run, const std::string& name)
+{
+    std::filesystem::create_directories(run);
+    std::filesystem::create_directory_symlink(gameDataPath(), run / "Data");
+    const CommandResult made = runCommand("cd " + shellQuoted(run) + " && " + toolPath() + " new-mod " + name);
+    EXPECT_EQ(made.status, 0) << made.output;
+    const std::filesystem::path mod = run / "mods" / name;
+    const CommandResult skipped =
+        runCommand("sed -i 's/^SkipStartMenu=false$/SkipStartMenu=true/' " + shellQuoted(mod / "mod.ini"));
+    EXPECT_EQ(skipped.status, 0) << skipped.output;
+    FILE* config = std::fopen((run / "mods/modconfig.ini").string().c_str(), "w");
+    if (config != nullptr) {
+        std::fprintf(config, "[mods]\n%s=true\n", name.c_str());
+        std::fclose(config);
+    }
+    return mod;
+}
+
+// The game run headless in `run` through `replay` (a file there), every
+// `every`-th frame captured into run/CAPTURE and the trace into
+// run/CAPTURE.csv; the captured pictures in order.
+inline std::vector<std::filesystem::path> playCaptured(const std::filesystem::path& run, const std::string& replay,
+                                                       const std::string& capture, int every)
+{
+    const CommandResult played =
+        runCommand("cd " + shellQuoted(run) + " && DISPLAY= " + shellQuoted(std::string(ZEPHYRO_RUN_DIR) + "/zephyro") +
+                   " --headless --mute --replay " + replay + " --trace " + capture + ".csv --capture " + capture +
+                   " --every " + std::to_string(every));
+    EXPECT_EQ(played.status, 0) << played.output;
+    std::vector<std::filesystem::path> pictures;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(run / capture, missing)) {
+        if (entry.path().extension() == ".png")
+            pictures.push_back(entry.path());
+    }
+    std::sort(pictures.begin(), pictures.end());
+    return pictures;
+}

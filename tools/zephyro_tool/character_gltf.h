@@ -8,6 +8,7 @@
 
 #include "assets/ani.h"
 #include "assets/tmf.h"
+#include "clip_slots.h"
 
 // The joint that holds the vertices of no group; import-character drops it.
 extern const char* const CHARACTER_ROOT_JOINT;
@@ -29,8 +30,6 @@ bool exportCharacter(const TmfModel& model, const AniFile& animation, const std:
                      const std::string& textureUri, const std::string& out, std::vector<std::string>& notes,
                      std::string& error);
 
-// Animation name to clip slot (0 to 9), for animations not named "clipN:Name".
-using ClipSlots = std::map<std::string, int>;
 
 // Reads a skinned glTF/GLB, FBX, DAE, ... into the model and animation, both
 // checked with the game's own readers. `notes` gets the warnings (split
@@ -42,3 +41,9 @@ bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& 
 struct Placement;
 bool importCharacter(const std::string& path, const ClipSlots& slots, const Placement& placement, TmfModel& model,
                      AniFile& animation, std::vector<std::string>& notes, std::string& error);
+// The same with the materials the model's triangles use, in the file's
+// order, their base-colour textures loaded (as import-model's).
+struct SceneMaterial;
+bool importCharacter(const std::string& path, const ClipSlots& slots, const Placement& placement, TmfModel& model,
+                     AniFile& animation, std::vector<SceneMaterial>& materials, std::vector<std::string>& notes,
+                     std::string& error);

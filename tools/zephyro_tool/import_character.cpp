@@ -19,8 +19,10 @@
 #include "character_rig.h"
 #include "commands.h"
 #include "isolated_read.h"
+#include "outside_read.h"
 #include "outside_scene.h"
 #include "placement.h"
+#include "scene_textures.h"
 #include "scene_checks.h"
 #include "tool_files.h"
 #include "vertex_join.h"
@@ -38,7 +40,10 @@ const char* const HELP =
     "vertex group turning about the joint's bind position (at most 36), each\n"
     "vertex goes to its strongest joint, and the chains follow the joint\n"
     "tree. A glTF keeps its vertex order; from other formats equal vertices\n"
-    "of the same joint are joined.\n"
+    "of the same joint are joined. The first material's base-colour texture\n"
+    "(a file beside it in any format the image library reads, or one\n"
+    "embedded) becomes OUT.png, resized to a power of two each side when\n"
+    "needed, as import-model does.\n"
     "\n"
     "Every animation gets a clip slot (0 to 9): the one --clip gives for its\n"
     "name, or for #N, its place in the file (#0 the first); else slot N of a\n"
@@ -243,6 +248,7 @@ struct SkinnedSource {
     std::vector<std::vector<std::pair<int, float>>> weights;
     std::string up, forward, fileUp;
     double fileUnit = 0.0;
+    std::vector<SceneMaterial> materials; // those of the meshes read, in the file's order
 };
 
 bool readSource(const std::string& path, const Placement& placement, Assimp::Importer& importer,
@@ -257,20 +263,12 @@ bool readSource(const std::string& path, const Placement& placement, Assimp::Imp
         error = path + ": no such file";
         return false;
     }
-    const std::string trap = gltfReaderTrap(path);
-    if (!trap.empty()) {
-        error = path + ": " + trap;
-        return false;
-    }
-    // No joining or sorting: the vertex order is the model's, which the
-    // groups' vertex numbers name.
-    source.scene = importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_Triangulate |
-                                               aiProcess_GenSmoothNormals);
+    // No sorting: the vertex order is the model's, which the groups' vertex
+    // numbers name.
+    source.scene = readThroughAssimp(importer, path, 0, error);
     const aiScene* scene = source.scene;
-    if (scene == nullptr || scene->mRootNode == nullptr) {
-        error = path + ": cannot be read: " + importer.GetErrorString();
+    if (scene == nullptr)
         return false;
-    }
     if (!checkOutsideScene(*const_cast<aiScene*>(scene), path, error))
         return false;
     // Each mesh where its node puts it, as import-model does (a file's unit
@@ -288,10 +286,14 @@ bool readSource(const std::string& path, const Placement& placement, Assimp::Imp
     skinned.fileUp = fileUp;
     skinned.fileUnit = fileUnitInMetres(*scene);
     std::map<std::string, int> jointOf;
+    const std::vector<SceneMaterial> materials = sceneMaterials(*scene);
+    std::vector<bool> materialUsed(materials.size(), false);
     for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
         const aiMesh& mesh = *scene->mMeshes[m];
         if ((mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE) == 0)
             continue;
+        if (mesh.mMaterialIndex < materials.size())
+            materialUsed[mesh.mMaterialIndex] = true;
         const size_t base = vertices.size();
         for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
             ModelVertex v;
@@ -350,6 +352,11 @@ bool readSource(const std::string& path, const Placement& placement, Assimp::Imp
         error = path + ": holds no triangle";
         return false;
     }
+    for (size_t m = 0; m < materials.size(); ++m) {
+        if (materialUsed[m])
+            skinned.materials.push_back(materials[m]);
+    }
+    loadSceneTextures(*scene, path, skinned.materials);
     if (source.joints.empty()) {
         error = path + ": holds no skin: no vertex is weighted to a joint";
         return false;
@@ -516,22 +523,6 @@ struct ClipPlans {
     std::map<int, std::string> slotTaken;
 };
 
-// The slot a word in an animation's name suggests (any case, anywhere in
-// the name), -1 for none.
-int slotOfKnownWord(const std::string& name)
-{
-    std::string folded;
-    for (char c : name)
-        folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::pair<const char*, int> words[] = {{"idle", 0}, {"stand", 0}, {"walk", 2}, {"run", 2},
-                                                 {"roll", 4}, {"jump", 4},  {"spin", 4}, {"start", 5}};
-    for (const auto& [word, slot] : words) {
-        if (folded.find(word) != std::string::npos)
-            return slot;
-    }
-    return -1;
-}
-
 std::string quotedName(const std::string& name) { return name.empty() ? "(no name)" : "\"" + name + "\""; }
 
 // Key times evenly spaced from the first to the last, `count` of them.
@@ -564,71 +555,35 @@ bool planClips(const std::string& path, const aiScene& scene, const Source& sour
                const ClipSlots& slots, ClipPlans& out, std::vector<std::string>& notes, std::string& error)
 {
     const unsigned count = scene.mNumAnimations;
-    std::vector<int> slotOf(count, -1);
-    std::vector<std::string> clipName(count), how(count);
-    const auto take = [&](unsigned a, int slot, const std::string& reason) {
-        const std::string name = scene.mAnimations[a]->mName.C_Str();
-        if (out.slotTaken.count(slot) > 0)
-            return false;
-        out.slotTaken[slot] = name;
-        slotOf[a] = slot;
-        how[a] = reason;
-        return true;
-    };
-    for (unsigned a = 0; a < count; ++a) {
-        const std::string name = scene.mAnimations[a]->mName.C_Str();
-        auto mapped = slots.find("#" + std::to_string(a));
-        if (mapped == slots.end())
-            mapped = slots.find(name);
-        int slot = -1;
-        std::string given;
-        if (mapped != slots.end()) {
-            slot = mapped->second;
-            clipName[a] = name;
-        } else if (parseClipAnimationName(name, slot, given)) {
-            clipName[a] = given;
-        } else {
-            continue;
-        }
-        if (!take(a, slot, mapped != slots.end() ? "by --clip" : "by its name")) {
-            error = path + ": animations \"" + out.slotTaken[slot] + "\" and \"" + name + "\" both go to clip slot " +
-                    std::to_string(slot);
-            return false;
-        }
+    std::vector<std::string> names;
+    for (unsigned a = 0; a < count; ++a)
+        names.push_back(scene.mAnimations[a]->mName.C_Str());
+    std::vector<SlotChoice> choices;
+    std::string clash;
+    if (!chooseClipSlots(names, slots, choices, clash)) {
+        error = path + ": " + clash;
+        return false;
     }
     for (unsigned a = 0; a < count; ++a) {
-        const int slot = slotOf[a] < 0 ? slotOfKnownWord(scene.mAnimations[a]->mName.C_Str()) : -1;
-        if (slot >= 0 && take(a, slot, "by the word in its name"))
-            clipName[a] = scene.mAnimations[a]->mName.C_Str();
-    }
-    const int freeOrder[] = {0, 2, 4, 5, 1, 3, 6, 7, 8, 9};
-    for (unsigned a = 0; a < count; ++a) {
-        if (slotOf[a] >= 0)
-            continue;
-        for (int slot : freeOrder) {
-            if (take(a, slot, "in file order")) {
-                clipName[a] = scene.mAnimations[a]->mName.C_Str();
-                break;
-            }
-        }
-        if (slotOf[a] < 0)
-            notes.push_back("animation #" + std::to_string(a) + " " + quotedName(scene.mAnimations[a]->mName.C_Str()) +
+        if (choices[a].slot >= 0)
+            out.slotTaken[choices[a].slot] = names[a];
+        else
+            notes.push_back("animation #" + std::to_string(a) + " " + quotedName(names[a]) +
                             " is skipped: every clip slot is taken");
     }
 
     for (unsigned a = 0; a < count; ++a) {
-        if (slotOf[a] < 0)
+        if (choices[a].slot < 0)
             continue;
         const aiAnimation* animationIn = scene.mAnimations[a];
-        const std::string name = animationIn->mName.C_Str();
+        const std::string& name = names[a];
         ClipPlan plan;
         plan.animation = animationIn;
-        plan.slot = slotOf[a];
-        plan.name = clipName[a].substr(0, 255);
-        if (how[a] != "by its name" && how[a] != "by --clip")
-            notes.push_back("animation #" + std::to_string(a) + " " + quotedName(name) + " goes to clip slot " +
-                            std::to_string(plan.slot) + " " + how[a] + " (--clip #" + std::to_string(a) +
-                            "=SLOT puts it elsewhere)");
+        plan.slot = choices[a].slot;
+        plan.name = choices[a].clipName.substr(0, 255);
+        notes.push_back("animation #" + std::to_string(a) + " " + quotedName(name) + " goes to clip slot " +
+                        std::to_string(plan.slot) + " " + choices[a].how +
+                        (slotIsGuessed(choices[a]) ? " (--clip #" + std::to_string(a) + "=SLOT puts it elsewhere)" : ""));
         const auto exported = extras.clips.find(name);
         const double ticksPerSecond = ticksPerSecondOf(*animationIn);
         if (exported != extras.clips.end()) {
@@ -848,7 +803,7 @@ std::vector<AniClip> clipsOf(const std::vector<ClipPlan>& plans)
 
 // The import itself, in the reading child.
 bool importCharacterHere(const std::string& path, const ClipSlots& slots, const Placement& placement,
-                         TmfModel& model, AniFile& animation,
+                         TmfModel& model, AniFile& animation, std::vector<SceneMaterial>& materials,
                          std::vector<std::string>& notes, std::string& error)
 {
     model = TmfModel();
@@ -857,6 +812,7 @@ bool importCharacterHere(const std::string& path, const ClipSlots& slots, const 
     SkinnedSource skinned;
     if (!readSource(path, placement, importer, skinned, error))
         return false;
+    materials = skinned.materials;
     const Source& source = skinned.source;
     const GltfExtras extras = gltfExtrasOf(path);
     const size_t groupCount = source.joints.size();
@@ -922,7 +878,7 @@ bool importCharacterHere(const std::string& path, const ClipSlots& slots, const 
         low = std::min(low, v.position[1]);
         high = std::max(high, v.position[1]);
     }
-    const double scale = scaleOf(placement, static_cast<double>(high) - low);
+    const double scale = scaleOf(placement, static_cast<double>(high) - low, skinned.fileUnit);
     if (scale == 0.0) {
         error = path + ": the model has no height to scale to --height";
         return false;
@@ -982,6 +938,14 @@ bool importCharacter(const std::string& path, const ClipSlots& slots, TmfModel& 
 bool importCharacter(const std::string& path, const ClipSlots& slots, const Placement& placement, TmfModel& model,
                      AniFile& animation, std::vector<std::string>& notes, std::string& error)
 {
+    std::vector<SceneMaterial> materials;
+    return importCharacter(path, slots, placement, model, animation, materials, notes, error);
+}
+
+bool importCharacter(const std::string& path, const ClipSlots& slots, const Placement& placement, TmfModel& model,
+                     AniFile& animation, std::vector<SceneMaterial>& materials, std::vector<std::string>& notes,
+                     std::string& error)
+{
     model = TmfModel();
     animation = AniFile();
     std::error_code status;
@@ -992,8 +956,9 @@ bool importCharacter(const std::string& path, const ClipSlots& slots, const Plac
     const IsolatedWork work = [&](std::vector<uint8_t>& record, std::string& fault) {
         TmfModel modelHere;
         AniFile animationHere;
+        std::vector<SceneMaterial> materialsHere;
         std::vector<std::string> notesHere;
-        if (!importCharacterHere(path, slots, placement, modelHere, animationHere, notesHere, fault))
+        if (!importCharacterHere(path, slots, placement, modelHere, animationHere, materialsHere, notesHere, fault))
             return false;
         ByteWriter out;
         const std::vector<uint8_t> tmf = writeTmf(modelHere);
@@ -1003,6 +968,7 @@ bool importCharacter(const std::string& path, const ClipSlots& slots, const Plac
         out.writeU32(static_cast<uint32_t>(notesHere.size()));
         for (const std::string& note : notesHere)
             writeBlock(out, note.data(), note.size());
+        writeSceneMaterials(out, materialsHere);
         record = out.bytes();
         return true;
     };
@@ -1026,10 +992,16 @@ bool importCharacter(const std::string& path, const ClipSlots& slots, const Plac
         }
         notesBack.emplace_back(note.begin(), note.end());
     }
+    std::vector<SceneMaterial> materialsBack;
+    if (!readSceneMaterials(in, materialsBack) || in.remaining() != 0) {
+        error = path + ": the reader handed back a broken character";
+        return false;
+    }
     if (!readTmf(tmf.data(), tmf.size(), path.c_str(), model, error) ||
         !readAni(ani.data(), ani.size(), path.c_str(), animation, error))
         return false;
     notes.insert(notes.end(), notesBack.begin(), notesBack.end());
+    materials = std::move(materialsBack);
     return true;
 }
 
@@ -1069,30 +1041,18 @@ bool writeBoth(const std::string& tmfPath, const std::vector<uint8_t>& tmf, cons
 
 int runImportCharacter(const Arguments& arguments)
 {
-    if (wantsHelp(arguments)) {
-        std::fputs(HELP, stdout);
-        std::fputs(PLACEMENT_HELP, stdout);
+    if (printImportHelp(arguments, HELP))
         return 0;
-    }
-    std::vector<std::string> files;
-    ClipSlots slots;
     Placement placement;
-    Arguments rest;
-    std::string error;
+    ClipSlots slots;
+    Arguments rest, files;
+    std::string error, bad;
     if (!takePlacement(arguments, placement, rest, error))
         return fail(error);
-    for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] != "--clip") {
-            files.push_back(rest[i]);
-            continue;
-        }
-        const std::string mapping = i + 1 < rest.size() ? rest[++i] : std::string();
-        const size_t equals = mapping.rfind('=');
-        const int slot = equals == std::string::npos ? -1 : clipSlotOfWord(mapping.substr(equals + 1));
-        if (equals == std::string::npos || equals == 0 || slot < 0)
-            return fail("--clip \"" + mapping + "\": give NAME=SLOT, SLOT a number 0 to 9 or stand, walk, roll, start");
-        slots[mapping.substr(0, equals)] = slot;
-    }
+    // An animation is named by its name or #N: an empty name names none.
+    if (!takeMappings(rest, "--clip", clipSlotOfWord, slots, files, bad) || slots.count("") > 0)
+        return fail("--clip \"" + (bad.empty() && slots.count("") > 0 ? "=" : bad) +
+                    "\": give NAME=SLOT, SLOT a number 0 to 9 or stand, walk, roll, start");
     if (files.size() != 3)
         return fail(std::string("import-character needs IN, OUT.tmf and OUT.ani\n") + HELP);
     const std::string& in = files[0];
@@ -1106,12 +1066,20 @@ int runImportCharacter(const Arguments& arguments)
     TmfModel model;
     AniFile animation;
     std::vector<std::string> notes;
-    if (!importCharacter(in, slots, placement, model, animation, notes, error))
+    std::vector<SceneMaterial> materials;
+    if (!importCharacter(in, slots, placement, model, animation, materials, notes, error))
         return fail(error);
     for (const std::string& note : notes)
         std::printf("note: %s\n", note.c_str());
-    if (!writeBoth(tmfPath, writeTmf(model), aniPath, writeAni(animation), error))
+    // The character shows one texture, NAME.png beside NAME.tmf, as a model.
+    std::string png;
+    if (!writeModelTexture(materials, tmfPath, png, error))
         return fail(error);
+    if (!writeBoth(tmfPath, writeTmf(model), aniPath, writeAni(animation), error)) {
+        std::error_code ignored;
+        fs::remove(png, ignored);
+        return fail(error);
+    }
     std::printf("%s: %zu vertices, %zu triangles\n", tmfPath.c_str(), model.vertices.size(), model.indices.size() / 3);
     std::string clips;
     for (size_t c = 0; c < animation.clips.size(); ++c) {

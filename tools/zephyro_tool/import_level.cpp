@@ -57,6 +57,16 @@ int levelTextureNumber(const std::string& file)
     return number >= 1 && number <= MAX_LEVEL_LAYERS ? number : 0;
 }
 
+// 1 to 10 for the text of such a number, else -1.
+int levelTextureOfText(const std::string& number)
+{
+    if (number.empty() || number.size() > 2 || !std::isdigit(static_cast<unsigned char>(number[0])) ||
+        !std::isdigit(static_cast<unsigned char>(number.back())))
+        return -1;
+    const int value = std::stoi(number);
+    return value >= 1 && value <= MAX_LEVEL_LAYERS ? value : -1;
+}
+
 ModelVertex between(const ModelVertex& p, const ModelVertex& q, int axis, float bound)
 {
     const double t = (static_cast<double>(bound) - p.position[axis]) /
@@ -319,34 +329,16 @@ bool importLevel(const std::string& path, const TextureMap& textures, const Plac
 
 int runImportLevel(const Arguments& arguments)
 {
-    if (wantsHelp(arguments)) {
-        std::fputs(HELP, stdout);
-        std::fputs(PLACEMENT_HELP, stdout);
+    if (printImportHelp(arguments, HELP))
         return 0;
-    }
-    std::vector<std::string> files;
-    TextureMap textures;
     Placement placement;
-    Arguments rest;
-    std::string error;
+    TextureMap textures;
+    Arguments rest, files;
+    std::string error, bad;
     if (!takePlacement(arguments, placement, rest, error))
         return fail(error);
-    for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] != "--texture") {
-            files.push_back(rest[i]);
-            continue;
-        }
-        const std::string mapping = i + 1 < rest.size() ? rest[++i] : "";
-        const size_t equals = mapping.rfind('=');
-        const std::string number = equals == std::string::npos ? "" : mapping.substr(equals + 1);
-        const int value = number.size() >= 1 && number.size() <= 2 && std::isdigit(number[0]) &&
-                                  std::isdigit(number.back())
-                              ? std::stoi(number)
-                              : 0;
-        if (equals == std::string::npos || value < 1 || value > MAX_LEVEL_LAYERS)
-            return fail("--texture \"" + mapping + "\": give MATERIAL=N with N from 1 to 10");
-        textures[mapping.substr(0, equals)] = value;
-    }
+    if (!takeMappings(rest, "--texture", levelTextureOfText, textures, files, bad))
+        return fail("--texture \"" + bad + "\": give MATERIAL=N with N from 1 to 10");
     if (files.size() != 2)
         return fail(std::string("import-level needs IN and OUT.lmf\n") + HELP);
     const std::string& in = files[0];

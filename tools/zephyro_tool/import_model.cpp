@@ -82,11 +82,8 @@ bool importModel(const std::string& path, const Placement& placement, TmfModel& 
 
 int runImportModel(const Arguments& arguments)
 {
-    if (wantsHelp(arguments)) {
-        std::fputs(HELP, stdout);
-        std::fputs(PLACEMENT_HELP, stdout);
+    if (printImportHelp(arguments, HELP))
         return 0;
-    }
     Placement placement;
     Arguments files;
     std::string error;
@@ -104,28 +101,12 @@ int runImportModel(const Arguments& arguments)
     if (!importModel(in, placement, model, summary, materials, error))
         return fail(error);
     std::printf("%s\n", summary.c_str());
-    // The model shows one texture, NAME.png beside it: the first material's
-    // that has one.
-    const std::string png = fs::path(out).replace_extension(".png").string();
-    bool written = false;
-    for (const SceneMaterial& material : materials) {
-        std::string line;
-        if (!written && material.texture.width > 0) {
-            if (!writeMaterialTexture(material, png, line, error))
-                return fail(error);
-            written = true;
-        } else if (written && !material.textureFile.empty()) {
-            line = "warning: material \"" + material.name + "\": texture " + material.textureFile +
-                   " is left out; a model shows one texture";
-        } else if (!writeMaterialTexture(material, png, line, error)) {
-            return fail(error);
-        }
-        std::printf("%s\n", line.c_str());
-    }
+    std::string png;
+    if (!writeModelTexture(materials, out, png, error))
+        return fail(error);
     if (!writeFileReplacing(out, writeTmf(model), error)) {
         std::error_code ignored;
-        if (written)
-            fs::remove(png, ignored);
+        fs::remove(png, ignored);
         return fail(error);
     }
     std::printf("%s: %zu vertices, %zu triangles from %s\n", out.c_str(), model.vertices.size(),

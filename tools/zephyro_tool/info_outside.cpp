@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "assets/ani.h"
 #include "character_json.h"
+#include "clip_slots.h"
 #include "commands.h"
 #include "isolated_read.h"
+#include "outside_read.h"
 #include "placement.h"
 #include "scene_checks.h"
 #include "scene_conversion.h"
@@ -24,20 +27,11 @@ namespace {
 // The report, made in the reading child, line by line.
 bool describe(const std::string& path, std::string& report, std::string& fault)
 {
-    const std::string trap = gltfReaderTrap(path);
-    if (!trap.empty()) {
-        fault = path + ": " + trap;
-        return false;
-    }
     Assimp::Importer importer;
-    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    const aiScene* source = importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_Triangulate |
-                                                        aiProcess_SortByPType | aiProcess_GenSmoothNormals);
-    if (source == nullptr || source->mRootNode == nullptr) {
-        fault = path + ": cannot be read: " + importer.GetErrorString();
+    aiScene* source = readThroughAssimp(importer, path, aiProcess_SortByPType, fault);
+    if (source == nullptr)
         return false;
-    }
-    aiScene& scene = *const_cast<aiScene*>(source);
+    aiScene& scene = *source;
     if (!checkOutsideScene(scene, path, fault))
         return false;
     const auto line = [&](const std::string& text) { report += text + "\n"; };
@@ -46,9 +40,15 @@ bool describe(const std::string& path, std::string& report, std::string& fault)
     line(path + ": " + (reader != nullptr ? reader->mName : "an outside file") + " (read by Assimp)");
     const std::string up = fileUpAxis(scene);
     const double unit = fileUnitInMetres(scene);
-    std::snprintf(text, sizeof text, "up axis: %s; unit: %s", up.empty() ? "not named (+y taken)" : up.c_str(),
-                  unit > 0.0 ? (std::to_string(unit) + " m").c_str() : "not named");
+    std::snprintf(text, sizeof text, "up axis: %s; unit: ", up.empty() ? "not named (+y taken)" : up.c_str());
+    if (unit > 0.0)
+        std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text),
+                      "%g m, so the imports scale by %g (--scale or --height give another size)", unit, unit);
+    else
+        std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text), "not named");
     line(text);
+    // The bounds as the imports make them, the file's unit applied.
+    const float unitScale = unit > 0.0 ? static_cast<float>(unit) : 1.0f;
     size_t vertices = 0, joints = 0;
     std::set<std::string> jointNames;
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
@@ -78,6 +78,10 @@ bool describe(const std::string& path, std::string& report, std::string& fault)
             }
         }
     }
+    for (int k = 0; k < 3; ++k) {
+        low[k] *= unitScale;
+        high[k] *= unitScale;
+    }
     std::snprintf(text, sizeof text, "bounds in the game's frame: (%.4g %.4g %.4g) .. (%.4g %.4g %.4g), %.4g tall",
                   low[0], low[1], low[2], high[0], high[1], high[2], high[1] - low[1]);
     line(text);
@@ -86,6 +90,13 @@ bool describe(const std::string& path, std::string& report, std::string& fault)
         line("material " + std::to_string(m) + " \"" + material.name + "\": " + std::to_string(perMaterial[m]) +
              " triangles, texture " + (material.textureFile.empty() ? "none" : material.textureFile));
     }
+    // The slots import-character would give them without --clip.
+    std::vector<std::string> animationNames;
+    for (unsigned a = 0; a < scene.mNumAnimations; ++a)
+        animationNames.push_back(scene.mAnimations[a]->mName.C_Str());
+    std::vector<SlotChoice> slots;
+    std::string clash;
+    const bool slotted = chooseClipSlots(animationNames, ClipSlots(), slots, clash);
     for (unsigned a = 0; a < scene.mNumAnimations; ++a) {
         const aiAnimation& animation = *scene.mAnimations[a];
         std::set<double> times;
@@ -97,7 +108,12 @@ bool describe(const std::string& path, std::string& report, std::string& fault)
         const std::string name = animation.mName.length == 0 ? "(no name)" : "\"" + std::string(animation.mName.C_Str()) + "\"";
         std::snprintf(text, sizeof text, "animation #%u %s: %.4g s, %zu key times, %u channels", a, name.c_str(),
                       animation.mDuration / perSecond, times.size(), animation.mNumChannels);
-        line(text);
+        std::string slot;
+        if (slotted && slots[a].slot >= 0)
+            slot = "; clip slot " + std::to_string(slots[a].slot) + " " + slots[a].how;
+        else if (slotted)
+            slot = "; skipped, every clip slot is taken";
+        line(text + slot);
     }
     std::string names;
     for (const std::string& joint : jointNames)
@@ -118,11 +134,13 @@ bool describe(const std::string& path, std::string& report, std::string& fault)
     else if (joints > MAX_ANIM_GROUPS + 1)
         line("import-character: refused, " + std::to_string(joints) + " joints where the character has " +
              std::to_string(MAX_ANIM_GROUPS) + " groups");
+    else if (!slotted)
+        line("import-character: refused, " + clash + " (--clip NAME=SLOT moves one)");
     else
         line("import-character: " + std::to_string(joints) + " joints as groups; " +
              (scene.mNumAnimations == 0 ? std::string("no animation, so clip 0 in the rest pose")
                                         : std::to_string(scene.mNumAnimations) +
-                                              " animations into clip slots (import-character --help tells how)"));
+                                              " animations into the clip slots listed above (--clip NAME=SLOT moves one)"));
     return true;
 }
 

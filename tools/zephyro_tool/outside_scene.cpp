@@ -18,6 +18,7 @@
 #include "assets/file_bytes.h"
 #include "character_json.h"
 #include "isolated_read.h"
+#include "outside_read.h"
 #include "placement.h"
 #include "scene_checks.h"
 #include "scene_conversion.h"
@@ -148,11 +149,9 @@ bool readText(ByteReader& in, std::string& text)
 
 } // namespace
 
-bool convertOutsideScene(aiScene& source, const std::string& path, OutsideScene& scene, std::string& error)
+std::vector<SceneMaterial> sceneMaterials(const aiScene& source)
 {
-    scene = OutsideScene();
-    if (!checkOutsideScene(source, path, error))
-        return false;
+    std::vector<SceneMaterial> materials;
     for (unsigned i = 0; i < source.mNumMaterials; ++i) {
         SceneMaterial material;
         aiString text;
@@ -162,11 +161,56 @@ bool convertOutsideScene(aiScene& source, const std::string& path, OutsideScene&
             material.textureFile = text.C_Str();
         else if (source.mMaterials[i]->GetTexture(aiTextureType_BASE_COLOR, 0, &text) == AI_SUCCESS)
             material.textureFile = text.C_Str();
-        scene.materials.push_back(material);
+        materials.push_back(material);
     }
     // A mesh of a file without materials names material 0.
-    if (scene.materials.empty())
-        scene.materials.push_back(SceneMaterial());
+    if (materials.empty())
+        materials.push_back(SceneMaterial());
+    return materials;
+}
+
+void writeSceneMaterials(ByteWriter& out, const std::vector<SceneMaterial>& materials)
+{
+    out.writeU32(static_cast<uint32_t>(materials.size()));
+    for (const SceneMaterial& material : materials) {
+        writeText(out, material.name);
+        writeText(out, material.textureFile);
+        writeText(out, material.textureFault);
+        out.writeU32(static_cast<uint32_t>(material.texture.width));
+        out.writeU32(static_cast<uint32_t>(material.texture.height));
+        out.writeBytes(material.texture.pixels.data(), material.texture.pixels.size());
+    }
+}
+
+bool readSceneMaterials(ByteReader& in, std::vector<SceneMaterial>& materials)
+{
+    // Each material takes at least 20 bytes: a count the bytes cannot hold
+    // is refused before anything is reserved for it.
+    uint32_t count = 0;
+    if (!in.readU32(count) || count == 0 || count > in.remaining() / 20)
+        return false;
+    materials.assign(count, SceneMaterial());
+    for (SceneMaterial& material : materials) {
+        uint32_t width = 0, height = 0;
+        if (!readText(in, material.name) || !readText(in, material.textureFile) ||
+            !readText(in, material.textureFault) || !in.readU32(width) || !in.readU32(height) ||
+            width > static_cast<uint32_t>(TEXTURE_SIDE_MAX) || height > static_cast<uint32_t>(TEXTURE_SIDE_MAX) ||
+            (width == 0) != (height == 0) || !in.has(size_t{4} * width * height))
+            return false;
+        material.texture.width = static_cast<int32_t>(width);
+        material.texture.height = static_cast<int32_t>(height);
+        material.texture.pixels.resize(size_t{4} * width * height);
+        in.readBytes(material.texture.pixels.data(), material.texture.pixels.size());
+    }
+    return true;
+}
+
+bool convertOutsideScene(aiScene& source, const std::string& path, OutsideScene& scene, std::string& error)
+{
+    scene = OutsideScene();
+    if (!checkOutsideScene(source, path, error))
+        return false;
+    scene.materials = sceneMaterials(source);
     std::string fault;
     if (!addNode(source, *source.mRootNode, aiMatrix4x4(), scene, fault)) {
         error = path + ": " + fault;
@@ -194,15 +238,7 @@ std::vector<uint8_t> encodeOutsideScene(const OutsideScene& scene)
     std::memcpy(&unit, &scene.fileUnit, sizeof unit);
     out.writeU32(static_cast<uint32_t>(unit));
     out.writeU32(static_cast<uint32_t>(unit >> 32));
-    out.writeU32(static_cast<uint32_t>(scene.materials.size()));
-    for (const SceneMaterial& material : scene.materials) {
-        writeText(out, material.name);
-        writeText(out, material.textureFile);
-        writeText(out, material.textureFault);
-        out.writeU32(static_cast<uint32_t>(material.texture.width));
-        out.writeU32(static_cast<uint32_t>(material.texture.height));
-        out.writeBytes(material.texture.pixels.data(), material.texture.pixels.size());
-    }
+    writeSceneMaterials(out, scene.materials);
     out.writeU32(static_cast<uint32_t>(scene.triangles.size()));
     for (const SceneTriangle& triangle : scene.triangles) {
         out.writeBytes(triangle.corners, sizeof triangle.corners);
@@ -216,39 +252,23 @@ bool decodeOutsideScene(const uint8_t* data, size_t size, const std::string& pat
 {
     scene = OutsideScene();
     ByteReader in(data, size);
-    uint32_t magic = 0, materials = 0, triangles = 0;
+    uint32_t magic = 0, triangles = 0;
     const std::string broken = path + ": the reader handed back a broken scene";
-    // Each material takes at least 20 bytes, each triangle 100: a count the
-    // bytes cannot hold is refused before anything is reserved for it.
     uint32_t unitLow = 0, unitHigh = 0;
     if (!in.readU32(magic) || magic != SCENE_RECORD_MAGIC || !readText(in, scene.up) || !readText(in, scene.forward) ||
         !readText(in, scene.fileUp) || scene.up.size() > 2 || scene.forward.size() > 2 || scene.fileUp.size() > 2 ||
-        !in.readU32(unitLow) || !in.readU32(unitHigh) || !in.readU32(materials) || materials == 0 ||
-        materials > in.remaining() / 20) {
+        !in.readU32(unitLow) || !in.readU32(unitHigh)) {
         error = broken;
         return false;
     }
     const uint64_t unit = static_cast<uint64_t>(unitHigh) << 32 | unitLow;
     std::memcpy(&scene.fileUnit, &unit, sizeof unit);
-    if (!std::isfinite(scene.fileUnit) || scene.fileUnit < 0.0) {
+    if (!std::isfinite(scene.fileUnit) || scene.fileUnit < 0.0 || !readSceneMaterials(in, scene.materials)) {
         error = broken;
         return false;
     }
-    scene.materials.resize(materials);
-    for (SceneMaterial& material : scene.materials) {
-        uint32_t width = 0, height = 0;
-        if (!readText(in, material.name) || !readText(in, material.textureFile) ||
-            !readText(in, material.textureFault) || !in.readU32(width) || !in.readU32(height) ||
-            width > static_cast<uint32_t>(TEXTURE_SIDE_MAX) || height > static_cast<uint32_t>(TEXTURE_SIDE_MAX) ||
-            (width == 0) != (height == 0) || !in.has(size_t{4} * width * height)) {
-            error = broken;
-            return false;
-        }
-        material.texture.width = static_cast<int32_t>(width);
-        material.texture.height = static_cast<int32_t>(height);
-        material.texture.pixels.resize(size_t{4} * width * height);
-        in.readBytes(material.texture.pixels.data(), material.texture.pixels.size());
-    }
+    const size_t materials = scene.materials.size();
+    // Each triangle takes 100 bytes.
     constexpr size_t TRIANGLE_BYTES = sizeof(SceneTriangle::corners) + 4;
     if (!in.readU32(triangles) || triangles > in.remaining() / TRIANGLE_BYTES) {
         error = broken;
@@ -300,22 +320,11 @@ bool readOutsideScene(const std::string& path, const Placement& placement, Outsi
         return false;
     }
     const IsolatedWork work = [&path, &placement](std::vector<uint8_t>& record, std::string& fault) {
-        const std::string trap = gltfReaderTrap(path);
-        if (!trap.empty()) {
-            fault = path + ": " + trap;
-            return false;
-        }
         Assimp::Importer importer;
-        importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-        // No joining of vertices here: Assimp's joins within an epsilon,
-        // which would move values; the callers join exactly equal vertices.
-        const aiScene* source = importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_Triangulate |
-                                                            aiProcess_SortByPType | aiProcess_GenSmoothNormals);
-        if (source == nullptr || source->mRootNode == nullptr) {
-            fault = path + ": cannot be read: " + importer.GetErrorString();
+        aiScene* source = readThroughAssimp(importer, path, aiProcess_SortByPType, fault);
+        if (source == nullptr)
             return false;
-        }
-        aiScene& read = *const_cast<aiScene*>(source);
+        aiScene& read = *source;
         std::string up, forward;
         const std::string fileUp = fileUpAxis(read);
         chooseAxes(placement, fileUp, up, forward);
@@ -329,7 +338,7 @@ bool readOutsideScene(const std::string& path, const Placement& placement, Outsi
         converted.forward = forward;
         converted.fileUp = fileUp;
         converted.fileUnit = fileUnitInMetres(read);
-        loadSceneTextures(read, path, converted);
+        loadSceneTextures(read, path, converted.materials);
         record = encodeOutsideScene(converted);
         return true;
     };
@@ -344,7 +353,7 @@ bool readOutsideScene(const std::string& path, const Placement& placement, Outsi
             high = std::max(high, corner.position[1]);
         }
     }
-    scale = scaleOf(placement, static_cast<double>(high) - low);
+    scale = scaleOf(placement, static_cast<double>(high) - low, scene.fileUnit);
     if (scale == 0.0) {
         error = path + ": the model has no height to scale to --height";
         return false;

@@ -46,6 +46,19 @@ struct OutsideScene {
 };
 
 struct Placement;
+struct aiScene;
+class ByteReader;
+class ByteWriter;
+
+// Each material of the scene with the base-colour texture it names (its
+// pixels not yet loaded); one without a name for a file without materials.
+std::vector<SceneMaterial> sceneMaterials(const aiScene& source);
+
+// Materials as the reading child hands them to the parent, and back: the
+// reading checks every count and size against the bytes; false for broken
+// bytes or no material.
+void writeSceneMaterials(ByteWriter& out, const std::vector<SceneMaterial>& materials);
+bool readSceneMaterials(ByteReader& in, std::vector<SceneMaterial>& materials);
 
 // Reads every mesh of the file, node transforms applied, polygons
 // triangulated, normals generated where a mesh has none, points and lines

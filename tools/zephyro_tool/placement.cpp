@@ -6,14 +6,26 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "commands.h"
+
 const char* const PLACEMENT_HELP =
     "  --up AXIS      the file's up axis: +x, -x, +y, -y, +z or -z (default:\n"
     "                 the one the file names, else +y)\n"
     "  --forward AXIS the file's front (default: +z, or -y for +z up and +y\n"
     "                 for -z up, the way a Z-up program shows a front view)\n"
-    "  --scale FACTOR every position times FACTOR\n"
+    "  --scale FACTOR every position times FACTOR (default: the file's unit in\n"
+    "                 metres, as FBX names it, else 1; a game unit is a metre)\n"
     "  --height UNITS scaled so the model is UNITS tall (the character is\n"
     "                 about 9.5, a level cell 50 wide)\n";
+
+bool printImportHelp(const std::vector<std::string>& arguments, const char* help)
+{
+    if (!wantsHelp(arguments))
+        return false;
+    std::fputs(help, stdout);
+    std::fputs(PLACEMENT_HELP, stdout);
+    return true;
+}
 
 namespace {
 
@@ -182,6 +194,8 @@ std::string placementSummary(const Placement& placement, const std::string& up, 
         line += " (--scale)";
     else if (placement.height > 0.0)
         line += " (--height)";
+    else if (fileUnit > 0.0)
+        line += " (the file's unit)";
     return line;
 }
 
@@ -234,11 +248,11 @@ void placeSkinnedMeshes(aiScene& scene)
     }
 }
 
-double scaleOf(const Placement& placement, double modelHeight)
+double scaleOf(const Placement& placement, double modelHeight, double fileUnit)
 {
     if (placement.scale > 0.0)
         return placement.scale;
     if (placement.height > 0.0)
         return modelHeight > 0.0 && std::isfinite(modelHeight) ? placement.height / modelHeight : 0.0;
-    return 1.0;
+    return fileUnit > 0.0 && std::isfinite(fileUnit) ? fileUnit : 1.0;
 }

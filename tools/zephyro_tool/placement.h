@@ -27,8 +27,13 @@ bool takePlacement(const std::vector<std::string>& arguments, Placement& placeme
 // The help lines of those options.
 extern const char* const PLACEMENT_HELP;
 
+// For --help or -h among the arguments, prints an import's `help` and the
+// placement options' and returns true.
+bool printImportHelp(const std::vector<std::string>& arguments, const char* help);
+
 // The up axis the file names ("+z"), "" when it names none; the file's unit
-// in metres, 0 when it names none.
+// in metres, 0 when it names none. Only FBX names its unit so (Assimp's
+// Collada reader applies the file's unit itself, in the root node).
 std::string fileUpAxis(const aiScene& scene);
 double fileUnitInMetres(const aiScene& scene);
 
@@ -50,7 +55,7 @@ void turnSceneRoot(aiScene& scene, const double rotation[9]);
 void turnSkinnedScene(aiScene& scene, const double rotation[9]);
 
 // One line for the summary: the axes used and where they came from, the
-// file's unit when it names one, and the scale.
+// file's unit when it names one, and the scale and where it came from.
 std::string placementSummary(const Placement& placement, const std::string& up, const std::string& forward,
                              const std::string& fileUp, double fileUnit, double scale);
 
@@ -60,6 +65,7 @@ std::string placementSummary(const Placement& placement, const std::string& up, 
 // nothing. The scene must have passed checkOutsideScene.
 void placeSkinnedMeshes(aiScene& scene);
 
-// The factor that --scale or --height asks for, given the model's height
-// (1 for neither; 0 when --height meets a model of no height).
-double scaleOf(const Placement& placement, double modelHeight);
+// The factor that --scale or --height asks for, given the model's height;
+// for neither the file's unit in metres (a game unit is a metre, as a
+// Blender unit is), else 1. 0 when --height meets a model of no height.
+double scaleOf(const Placement& placement, double modelHeight, double fileUnit);

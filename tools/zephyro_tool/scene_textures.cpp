@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -83,9 +84,9 @@ std::string unescaped(const std::string& uri)
 
 } // namespace
 
-void loadSceneTextures(const aiScene& scene, const std::string& path, OutsideScene& out)
+void loadSceneTextures(const aiScene& scene, const std::string& path, std::vector<SceneMaterial>& materials)
 {
-    for (SceneMaterial& material : out.materials) {
+    for (SceneMaterial& material : materials) {
         if (material.textureFile.empty())
             continue;
         std::string fault;
@@ -140,6 +141,28 @@ bool writeMaterialTexture(const SceneMaterial& material, const std::string& png,
     if (resized)
         line += " (resized from " + std::to_string(width) + " x " + std::to_string(height) + " to " +
                 std::to_string(image.width) + " x " + std::to_string(image.height) + ", a power of two each side)";
+    return true;
+}
+
+bool writeModelTexture(const std::vector<SceneMaterial>& materials, const std::string& model, std::string& png,
+                       std::string& error)
+{
+    const std::string target = fs::path(model).replace_extension(".png").string();
+    png.clear();
+    for (const SceneMaterial& material : materials) {
+        std::string line;
+        if (png.empty() && material.texture.width > 0) {
+            if (!writeMaterialTexture(material, target, line, error))
+                return false;
+            png = target;
+        } else if (!png.empty() && !material.textureFile.empty()) {
+            line = "warning: material \"" + material.name + "\": texture " + material.textureFile +
+                   " is left out; a model shows one texture";
+        } else if (!writeMaterialTexture(material, target, line, error)) {
+            return false;
+        }
+        std::printf("%s\n", line.c_str());
+    }
     return true;
 }
 
