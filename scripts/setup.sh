@@ -38,8 +38,8 @@ PLAY_PACKAGES=(
   "$SDL_PACKAGE" libstb-dev libxxhash-dev zlib1g-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   # zephyro-tool's outside formats.
   libassimp-dev nlohmann-json3-dev
-  # The music: libvorbisfile decodes it in the game, libvorbisenc encodes it
-  # in the data generator.
+  # The music: stb_vorbis (libstb-dev) decodes it in the game, libvorbisenc
+  # encodes it in the data generator.
   libvorbis-dev libogg-dev
   # The core fonts an error box needs on an X server without a desktop's.
   xfonts-base
