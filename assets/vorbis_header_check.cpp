@@ -218,8 +218,11 @@ bool checkVorbisHeaders(const uint8_t* data, size_t size, VorbisOutline& outline
         outline.lastGranule = static_cast<uint64_t>(readLe32(page + 6)) | static_cast<uint64_t>(readLe32(page + 10)) << 32;
         position += PAGE_HEADER + segments + body;
     }
-    // The decoder needs all three, whole, before any sound.
-    if (packet < HEADER_PACKETS) {
+    // The decoder needs all three, whole, before any sound; the first names
+    // the codec (an Opus or Theora stream is no damaged Vorbis one).
+    const std::vector<uint8_t>& identification = packets[0];
+    if (packet < HEADER_PACKETS || identification.size() < 7 || identification[0] != 1 ||
+        std::memcmp(&identification[1], "vorbis", 6) != 0) {
         fault = "not an Ogg Vorbis stream";
         return false;
     }

@@ -198,11 +198,17 @@ TEST(OggVorbis, DamagedAndForeignStreamsAreRefused)
         {"a WAV file", wav},
         {"the first page only", std::vector<uint8_t>(music.begin(), music.begin() + 58)},
         {"no header pages", noHeaders},
+        {"another codec's stream", [&] {
+             // The identification packet of the first page, renamed.
+             std::vector<uint8_t> other = music;
+             other.at(27 + other.at(26) + 1) = 'X';
+             return other;
+         }()},
     };
     for (const Case& test : cases) {
         PcmSound sound;
         EXPECT_FALSE(readOggVorbis(test.bytes.data(), test.bytes.size(), "bad.ogg", sound, error)) << test.what;
-        EXPECT_EQ(error.rfind("bad.ogg: ", 0), 0u) << test.what << ": " << error;
+        EXPECT_EQ(error, "bad.ogg: not an Ogg Vorbis stream") << test.what;
     }
     // Cut in the middle: what is there decodes, never more than the whole.
     std::vector<uint8_t> half(music.begin(), music.begin() + static_cast<long>(music.size() / 2));
