@@ -13,6 +13,7 @@ constexpr uint8_t CONTINUED_FLAG = 0x01;
 constexpr uint8_t FIRST_PAGE_FLAG = 0x02;
 // Identification, comments, set-up.
 constexpr size_t HEADER_PACKETS = 3;
+constexpr uint32_t CODEWORD_BITS_MAX = 31;
 
 uint32_t readLe32(const uint8_t* bytes)
 {
@@ -115,18 +116,21 @@ bool checkCodebooks(const std::vector<uint8_t>& packet, std::string& fault)
         if (!bits.read(24, sync) || sync != 0x564342 || !bits.read(16, dimensions) || !bits.read(24, entries) ||
             !bits.read(1, ordered))
             return false;
+        // Codeword lengths (stored less one): the decoder makes the mask of
+        // a codeword as an int, which a 31-bit one overflows; real encoders
+        // stay far below.
+        bool tooLong = false;
         if (ordered) {
             uint32_t length = 0;
             if (!bits.read(5, length))
                 return false;
-            for (uint32_t entry = 0; entry < entries;) {
+            ++length;
+            for (uint32_t entry = 0; entry < entries; ++length) {
                 uint32_t run = 0;
-                if (!bits.read(bitsFor(entries - entry), run) || run > entries - entry)
+                if (length > 32 || !bits.read(bitsFor(entries - entry), run) || run > entries - entry)
                     return false;
+                tooLong = tooLong || (run > 0 && length >= CODEWORD_BITS_MAX);
                 entry += run;
-                // A length that does not grow past 32 bits ends the runs.
-                if (++length > 32)
-                    return false;
             }
         } else {
             uint32_t sparse = 0;
@@ -137,7 +141,12 @@ bool checkCodebooks(const std::vector<uint8_t>& packet, std::string& fault)
                 uint32_t length = 0;
                 if ((sparse && !bits.read(1, present)) || (present && !bits.read(5, length)))
                     return false;
+                tooLong = tooLong || (present && length + 1 >= CODEWORD_BITS_MAX);
             }
+        }
+        if (tooLong) {
+            fault = "a codebook of the set-up header has codewords of 31 bits or more";
+            return false;
         }
         uint32_t lookup = 0;
         if (!bits.read(4, lookup) || lookup > 2)

@@ -265,6 +265,7 @@ TEST(OggVorbis, ForgedHeadersAreRefusedBeforeTheDecoderTrustsThem)
         {"codebook-lookup-wrapping-size.ogg", "a codebook of the set-up header is larger than music may use"},
         {"codebook-lookup-power-past-int.ogg",
          "a codebook of the set-up header has a lookup table the decoder cannot size"},
+        {"codeword-of-31-bits.ogg", "a codebook of the set-up header has codewords of 31 bits or more"},
     };
     const std::string folder = std::string(ZEPHYRO_SOURCE_DIR) + "/tests/fuzz/regressions/ogg/";
     for (const Case& test : cases) {
