@@ -11,14 +11,15 @@ enum class PngEncoding {
     // stb_image_write's encoder: the generated data is written with it, so
     // its bytes (and the data digest) never move.
     COMPACT,
-    // libpng with zlib at level 1 and every row filtered by Sub: about five
-    // times faster, for frame captures taken at rendering speed.
+    // stb_image_write again, with zlib's deflate at level 1 and every row
+    // filtered by Sub: several times faster, for frame captures taken at
+    // rendering speed.
     FAST,
 };
 
 // `channels` is 3 (RGB) or 4 (RGBA); rows run top to bottom, tightly packed.
 // False, with `png` empty, for an image without pixels, a pixel buffer of the
-// wrong size or an encoder failure.
+// wrong size, one of 1 GiB or more, or an encoder failure.
 bool encodePng(const uint8_t* pixels, size_t size, int32_t width, int32_t height, int32_t channels, std::vector<uint8_t>& png,
                PngEncoding encoding = PngEncoding::COMPACT);
 

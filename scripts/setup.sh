@@ -35,11 +35,11 @@ fi
 
 PLAY_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  "$SDL_PACKAGE" libstb-dev libxxhash-dev libpng-dev zlib1g-dev libgl-dev libgl1-mesa-dri libegl-mesa0
+  "$SDL_PACKAGE" libstb-dev libxxhash-dev zlib1g-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   # zephyro-tool's outside formats.
   libassimp-dev nlohmann-json3-dev
-  # The music: libvorbisfile decodes it in the game, libvorbisenc encodes it
-  # in the data generator.
+  # The music: stb_vorbis (libstb-dev) decodes it in the game, libvorbisenc
+  # encodes it in the data generator.
   libvorbis-dev libogg-dev
   # The core fonts an error box needs on an X server without a desktop's.
   xfonts-base
@@ -61,6 +61,8 @@ TEST_PACKAGES=(
   time
   # A video with sound from a capture folder, and its check.
   ffmpeg
+  # The check that a captured frame is a plain, valid PNG.
+  pngcheck
   # ---- packaging (scripts/package.sh, scripts/fresh-check.sh --package) ----
   # Debian's package tools (build-essential: dpkg-buildpackage asks for
   # it), lintian, the desktop-entry and AppStream validators, man for

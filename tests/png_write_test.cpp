@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "assets/file_bytes.h"
 #include "assets/image_decode.h"
@@ -17,6 +21,33 @@ std::vector<uint8_t> pattern(int32_t width, int32_t height, int32_t channels)
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<uint8_t>(i * 37 + i / 7);
     return pixels;
+}
+
+uint32_t readBe32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return static_cast<uint32_t>(bytes.at(at)) << 24 | static_cast<uint32_t>(bytes.at(at + 1)) << 16 |
+           static_cast<uint32_t>(bytes.at(at + 2)) << 8 | bytes.at(at + 3);
+}
+
+// The PNG's chunks in order, with the IDAT data joined.
+struct PngChunks {
+    std::vector<std::string> names;
+    std::vector<uint8_t> idat;
+};
+
+PngChunks readChunks(const std::vector<uint8_t>& png)
+{
+    PngChunks chunks;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = readBe32(png, at);
+        const std::string name(reinterpret_cast<const char*>(&png[at + 4]), 4);
+        chunks.names.push_back(name);
+        if (name == "IDAT")
+            chunks.idat.insert(chunks.idat.end(), png.begin() + static_cast<long>(at + 8),
+                               png.begin() + static_cast<long>(at + 8 + length));
+        at += 12 + length;
+    }
+    return chunks;
 }
 
 } // namespace
@@ -82,6 +113,54 @@ TEST(PngWrite, FastEncodingKeepsEveryPixelOfAFrame)
     }
 }
 
+// The capture encoding: a plain PNG (pngcheck finds nothing to say), one
+// IDAT of a zlib stream made at the fastest level, every row filtered by
+// Sub; the compact one chooses its filters row by row.
+TEST(PngWrite, FastEncodingIsAPlainPngOfSubFilteredRowsAtZlibsFastestLevel)
+{
+    TempDataDir dir;
+    const int32_t width = 64;
+    const int32_t height = 48;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
+    // Smooth rows above (Sub suits them), columns of noise below (Up does).
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const size_t x = i % (static_cast<size_t>(width) * 3);
+        pixels[i] = static_cast<uint8_t>(i < pixels.size() / 2 ? i / 192 + x : (x * 97) % 251);
+    }
+    std::string error;
+    ASSERT_TRUE(writePngFile("fast.png", pixels.data(), pixels.size(), width, height, 3, error, PngEncoding::FAST))
+        << error;
+    ASSERT_EQ(std::system("pngcheck -q fast.png"), 0) << "pngcheck (scripts/setup.sh installs it) refused the file";
+
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(readFileBytes("fast.png", png, error)) << error;
+    const PngChunks chunks = readChunks(png);
+    EXPECT_EQ(chunks.names, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+    ASSERT_GE(chunks.idat.size(), 2u);
+    // The zlib header's FLEVEL (the top two bits of its second byte): 0 is
+    // the fastest level.
+    EXPECT_EQ(chunks.idat[1] >> 6, 0) << "zlib header " << int(chunks.idat[0]) << " " << int(chunks.idat[1]);
+    const size_t rowBytes = static_cast<size_t>(width) * 3 + 1;
+    std::vector<uint8_t> rows(rowBytes * height);
+    uLongf rowsSize = static_cast<uLongf>(rows.size());
+    ASSERT_EQ(uncompress(rows.data(), &rowsSize, chunks.idat.data(), static_cast<uLong>(chunks.idat.size())), Z_OK);
+    ASSERT_EQ(rowsSize, rows.size());
+    for (int32_t y = 0; y < height; ++y)
+        EXPECT_EQ(rows[static_cast<size_t>(y) * rowBytes], 1) << "row " << y;
+
+    std::vector<uint8_t> compact;
+    ASSERT_TRUE(encodePng(pixels.data(), pixels.size(), width, height, 3, compact, PngEncoding::COMPACT));
+    const PngChunks compactChunks = readChunks(compact);
+    uLongf compactSize = static_cast<uLongf>(rows.size());
+    ASSERT_EQ(uncompress(rows.data(), &compactSize, compactChunks.idat.data(),
+                         static_cast<uLong>(compactChunks.idat.size())),
+              Z_OK);
+    size_t notSub = 0;
+    for (int32_t y = 0; y < height; ++y)
+        notSub += rows[static_cast<size_t>(y) * rowBytes] != 1;
+    EXPECT_GT(notSub, 0u);
+}
+
 TEST(PngWrite, RefusesImagesThatDoNotMatchTheirSize)
 {
     const std::vector<uint8_t> pixels = pattern(4, 4, 4);
@@ -94,6 +173,9 @@ TEST(PngWrite, RefusesImagesThatDoNotMatchTheirSize)
         {"no width", pixels.size(), 0, 4, 4},          {"negative height", pixels.size(), 4, -4, 4},
         {"two channels", pixels.size(), 4, 8, 2},      {"buffer too short", pixels.size() - 1, 4, 4, 4},
         {"buffer too long", pixels.size(), 4, 3, 4},   {"row past the buffer", pixels.size(), 0x40000000, 1, 4},
+        // 2 GiB of pixels: the encoder would count its filtered rows past an
+        // int (the check comes before any pixel is read).
+        {"more bytes than the encoder counts", size_t{16384} * 4 * 32768, 16384, 32768, 4},
     };
     for (PngEncoding encoding : {PngEncoding::COMPACT, PngEncoding::FAST}) {
         for (const Case& c : cases) {

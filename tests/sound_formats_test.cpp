@@ -198,11 +198,17 @@ TEST(OggVorbis, DamagedAndForeignStreamsAreRefused)
         {"a WAV file", wav},
         {"the first page only", std::vector<uint8_t>(music.begin(), music.begin() + 58)},
         {"no header pages", noHeaders},
+        {"another codec's stream", [&] {
+             // The identification packet of the first page, renamed.
+             std::vector<uint8_t> other = music;
+             other.at(27 + other.at(26) + 1) = 'X';
+             return other;
+         }()},
     };
     for (const Case& test : cases) {
         PcmSound sound;
         EXPECT_FALSE(readOggVorbis(test.bytes.data(), test.bytes.size(), "bad.ogg", sound, error)) << test.what;
-        EXPECT_EQ(error.rfind("bad.ogg: ", 0), 0u) << test.what << ": " << error;
+        EXPECT_EQ(error, "bad.ogg: not an Ogg Vorbis stream") << test.what;
     }
     // Cut in the middle: what is there decodes, never more than the whole.
     std::vector<uint8_t> half(music.begin(), music.begin() + static_cast<long>(music.size() / 2));
@@ -212,6 +218,78 @@ TEST(OggVorbis, DamagedAndForeignStreamsAreRefused)
     if (readOggVorbis(half.data(), half.size(), "half.ogg", part, error)) {
         EXPECT_LT(part.frames(), whole.frames());
     }
+}
+
+// One logical stream only: the decoder would read a second stream's packets
+// as the first one's, so a chained file (the piece twice) or one with a
+// page of another stream is refused, naming why.
+TEST(OggVorbis, FilesOfMoreThanOneStreamAreRefused)
+{
+    std::vector<uint8_t> music;
+    std::string error;
+    ASSERT_TRUE(readFileBytes(RUN_DIR + "/" + MUSIC_FILES[0], music, error)) << error;
+    std::vector<uint8_t> chained = music;
+    chained.insert(chained.end(), music.begin(), music.end());
+    // The third page's serial number (bytes 14 to 17 of a page).
+    std::vector<uint8_t> interleaved = music;
+    size_t page = 0;
+    for (int i = 0; i < 2; ++i)
+        page += 27 + music.at(page + 26) + [&] {
+            size_t body = 0;
+            for (size_t s = 0; s < music.at(page + 26); ++s)
+                body += music.at(page + 27 + s);
+            return body;
+        }();
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(&music.at(page)), 4), "OggS");
+    interleaved.at(page + 14) ^= 1;
+    for (const std::vector<uint8_t>* bytes : {&chained, &interleaved}) {
+        PcmSound sound;
+        EXPECT_FALSE(readOggVorbis(bytes->data(), bytes->size(), "two.ogg", sound, error));
+        EXPECT_EQ(error, "two.ogg: holds more than one Ogg stream (chained or interleaved), which is not read");
+        EXPECT_TRUE(sound.samples.empty());
+    }
+}
+
+// Headers whose counts or sizes the decoder would trust past its memory (each
+// of these made it read or write out of bounds, or overflow an int) are
+// refused before it sees them.
+TEST(OggVorbis, ForgedHeadersAreRefusedBeforeTheDecoderTrustsThem)
+{
+    struct Case {
+        const char* file;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"comment-count-past-memory.ogg", "the comment header is damaged"},
+        {"comment-count-wrapping-size.ogg", "the comment header is damaged"},
+        {"codebook-lookup-wrapping-size.ogg", "a codebook of the set-up header is larger than music may use"},
+        {"codebook-lookup-power-past-int.ogg",
+         "a codebook of the set-up header has a lookup table the decoder cannot size"},
+        {"codeword-of-31-bits.ogg", "a codebook of the set-up header has codewords of 31 bits or more"},
+    };
+    const std::string folder = std::string(ZEPHYRO_SOURCE_DIR) + "/tests/fuzz/regressions/ogg/";
+    for (const Case& test : cases) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(readFileBytes(folder + test.file, bytes, error)) << error;
+        PcmSound sound;
+        EXPECT_FALSE(readOggVorbis(bytes.data(), bytes.size(), "forged.ogg", sound, error)) << test.file;
+        EXPECT_EQ(error, std::string("forged.ogg: ") + test.fault) << test.file;
+    }
+
+    // The shipped music with its comment count raised past what its comment
+    // packet holds (the decoder checks no page's checksum, nor do we).
+    std::vector<uint8_t> music;
+    std::string error;
+    ASSERT_TRUE(readFileBytes(RUN_DIR + "/" + MUSIC_FILES[0], music, error)) << error;
+    const size_t second = 27 + music.at(26) + music.at(27);
+    const size_t comments = second + 27 + music.at(second + 26);
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(&music.at(comments + 1)), 6), "vorbis");
+    const size_t vendor = music.at(comments + 7) | music.at(comments + 8) << 8;
+    putU32(music, comments + 11 + vendor, 0x01000000);
+    PcmSound sound;
+    EXPECT_FALSE(readOggVorbis(music.data(), music.size(), "count.ogg", sound, error));
+    EXPECT_EQ(error, "count.ogg: the comment header is damaged");
 }
 
 TEST(SoundFiles, TheGeneratedEffectsAreShortMonoWavAtTheMixRate)

@@ -1,4 +1,4 @@
-// Any bytes as an Ogg Vorbis file: libvorbisfile decodes or refuses it, and
+// Any bytes as an Ogg Vorbis file: the decoder reads or refuses it, and
 // a decoded sound keeps the limits.
 #include "assets/ogg_vorbis.h"
 #include "tests/fuzz/fuzz_check.h"
