@@ -35,8 +35,13 @@ uint64_t nextFrameTick = 0;
 
 namespace {
 
+// A headless run has nobody to close a box: Windows, which has no offscreen
+// video, would show it and wait for ever (SDL's offscreen driver shows none).
+// The message is on stderr already.
 void showDataErrorBox(const std::string& message)
 {
+    if (runSessionHeadless())
+        return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, DATA_ERROR_TITLE, message.c_str(), mainWindow);
 }
 
@@ -76,6 +81,8 @@ bool loadStartupData(bool drawing)
 // does not exist); any driver that can show a box will do then.
 void showSdlErrorBox(const char* message)
 {
+    if (runSessionHeadless())
+        return;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, INIT_ERROR_TITLE, message, nullptr))
         return;
     SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "", SDL_HINT_OVERRIDE);

@@ -12,6 +12,7 @@
 #include "app/frame_pacing.h"
 #include "app/sdl.h"
 #include "app/settings.h"
+#include "assets/file_platform.h"
 #include "assets/ogg_vorbis.h"
 #include "assets/wav.h"
 #include "game/game_frame.h"
@@ -69,7 +70,7 @@ bool loadSound(const char* name, bool ogg, PcmSound& sound)
     return true;
 }
 
-std::string capturePath() { return (std::filesystem::path(audio.captureFolder) / AUDIO_CAPTURE_FILE).string(); }
+std::string capturePath() { return (std::filesystem::path(audio.captureFolder) / AUDIO_CAPTURE_FILE).generic_string(); }
 
 void captureFault(const std::string& what)
 {
@@ -218,7 +219,7 @@ bool finishAudioCapture(bool keep)
     audio.capture = nullptr;
     if (keep && !written && !audio.captureFailed)
         std::fprintf(stderr, "zephyro: %s could not be written whole\n", path.c_str());
-    if (keep && written && std::rename(part.c_str(), path.c_str()) != 0) {
+    if (keep && written && !replaceFile(part, path)) {
         std::fprintf(stderr, "zephyro: cannot rename %s to %s (%s)\n", part.c_str(), path.c_str(),
                      std::strerror(errno));
         written = false;

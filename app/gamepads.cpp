@@ -1,4 +1,5 @@
 #include "app/gamepads.h"
+#include "app/platform.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,7 @@ bool isHeldOn(SDL_Gamepad* gamepad, const ControlInput& input)
 
 void initGamepads()
 {
+    prepareGamepads();
     if (!SDL_InitSubSystem(SDL_INIT_GAMEPAD))
         std::fprintf(stderr, "Gamepads cannot be used: %s\n", SDL_GetError());
 }

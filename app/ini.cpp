@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "assets/file_place.h"
+#include "assets/file_platform.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ bool startsWithKeyTooLong(const char* line)
 // advance; never follows a link and never opens a file that already exists.
 int createTemporary(const std::string& target, std::string* name)
 {
-    const size_t slash = target.rfind('/');
+    const size_t slash = lastPathSeparator(target);
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     std::random_device random;
@@ -49,7 +49,7 @@ int createTemporary(const std::string& target, std::string* name)
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, ".%08x%08x", random(), random());
         *name = folder + "." + base + suffix + ".tmp";
-        const int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = createNewFile(*name);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -281,10 +281,8 @@ void IniDocument::save(const char* path) const
     if (exists) {
         if (!S_ISREG(existing.st_mode) || (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             return;
-        const int probe = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (probe < 0)
+        if (!canOpenForWriting(target))
             return;
-        close(probe);
     }
 
     // Written beside the target and renamed over it, so a crash or a full
@@ -294,14 +292,10 @@ void IniDocument::save(const char* path) const
     if (fd < 0)
         return;
     bool failed = false;
-    if (exists) {
-        failed = fchmod(fd, existing.st_mode & 07777) != 0;
-        // Only root can give the file back to its owner; anyone else
-        // replaces a file they own already.
-        if (fchown(fd, existing.st_uid, existing.st_gid) != 0 && geteuid() == 0)
-            failed = true;
-    }
-    std::FILE* file = fdopen(fd, "w");
+    if (exists)
+        failed = !copyModeAndOwner(fd, existing);
+    // Binary, so that Windows writes the same bytes ("\n" line ends).
+    std::FILE* file = fdopen(fd, "wb");
     if (!file) {
         close(fd);
         unlink(temporary.c_str());
@@ -344,9 +338,9 @@ void IniDocument::save(const char* path) const
     }
     failed = std::ferror(file) != 0 || failed;
     failed = std::fflush(file) != 0 || failed;
-    failed = fsync(fileno(file)) != 0 || failed;
+    failed = !flushToDisk(file) || failed;
     failed = std::fclose(file) != 0 || failed;
-    if (failed || std::rename(temporary.c_str(), target.c_str()) != 0)
+    if (failed || !replaceFile(temporary, target))
         unlink(temporary.c_str());
 }
 

@@ -12,9 +12,11 @@
 #include "app/buttons.h"
 #include "app/game_mode.h"
 #include "app/capture_writer.h"
+#include "app/platform.h"
 #include "app/settings.h"
 #include "app/trace.h"
 #include "assets/file_bytes.h"
+#include "assets/file_platform.h"
 #include "assets/replay_file.h"
 #include "render/frame_pixels.h"
 
@@ -75,7 +77,7 @@ bool openPart(const char* option, const std::string& path, std::FILE** kept)
 
 bool finishPart(const std::string& path)
 {
-    if (std::rename(partPath(path).c_str(), path.c_str()) == 0)
+    if (replaceFile(partPath(path), path))
         return true;
     fail("cannot rename " + partPath(path) + " to " + path + " (" + std::strerror(errno) + ")");
     return false;
@@ -174,14 +176,8 @@ bool prepareRunSession(const Options& options)
 
 void chooseVideoDriver()
 {
-    if (!session.options.headless)
-        return;
-    // No display is wanted either, so that nothing (not even an error box)
-    // opens a window on a desktop.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    if (session.options.headless)
+        selectHeadlessVideo();
 }
 
 bool startRunSession(uint64_t digest, int32_t& mode)
@@ -293,7 +289,7 @@ void captureFrame()
     // Named after the frame step that presents it, as the trace counts them.
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(session.frameCount + 1));
-    frame.path = (std::filesystem::path(session.options.captureDir) / name).string();
+    frame.path = (std::filesystem::path(session.options.captureDir) / name).generic_string();
     std::string error;
     if (!queueCapture(std::move(frame), error))
         reportCaptureFailure(error);

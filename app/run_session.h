@@ -14,7 +14,7 @@
 // folder. On a fault prints one line naming the option or file and returns
 // false; nothing has been written then.
 bool prepareRunSession(const Options& options);
-// Before SDL starts: the headless run asks for SDL's offscreen video driver.
+// Before SDL starts: the headless run picks its video (app/platform.h).
 void chooseVideoDriver();
 // After start-up: compares the replay's data digest with `digest` (refused
 // unless --force), then sets `mode`, the first mode, as the replay's start

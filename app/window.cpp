@@ -2,6 +2,7 @@
 #include "app/allocator.h"
 #include "app/button_keys.h"
 #include "app/gamepads.h"
+#include "app/platform.h"
 #include "app/run_session.h"
 #include "app/settings.h"
 #include "app/startup_timing.h"
@@ -144,6 +145,8 @@ bool createWindow()
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (!isWindowed)
         flags |= SDL_WINDOW_FULLSCREEN;
+    if (runSessionHeadless())
+        flags |= headlessWindowFlags();
     mainWindow = SDL_CreateWindow(WINDOW_TITLE, windowWidth, windowHeight, flags);
     if (!mainWindow)
         return false;

@@ -1,10 +1,9 @@
 #include "assets/file_place.h"
 
-#include <climits>
-#include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "assets/file_platform.h"
 
 const char* describeFileFault(FileFault fault)
 {
@@ -19,13 +18,13 @@ std::FILE* openRegularFile(const char* path, FileFault* fault)
 {
     *fault = FileFault::None;
     // Looked at before it is opened, so that opening a device has no effect;
-    // and again once open, in case it was swapped in between. O_NONBLOCK keeps
-    // the open of a FIFO from waiting for a writer.
+    // and again once open, in case it was swapped in between. The open does
+    // not wait for a FIFO's writer.
     if (isNonRegularFile(path)) {
         *fault = FileFault::NotRegular;
         return nullptr;
     }
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = openForReading(path);
     if (fd < 0) {
         *fault = FileFault::CannotOpen;
         return nullptr;
@@ -54,16 +53,14 @@ std::string followLinks(const char* path)
 {
     std::string current = path;
     for (int hops = 0; hops < 40; hops++) {
-        struct stat status;
-        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return current;
-        char target[4096];
-        const ssize_t length = readlink(current.c_str(), target, sizeof target - 1);
-        if (length <= 0)
+        std::string target;
+        bool isLink = false;
+        if (!readLinkTarget(current, target, isLink))
             return "";
-        target[length] = '\0';
-        const size_t slash = current.rfind('/');
-        if (target[0] == '/' || slash == std::string::npos)
+        if (!isLink)
+            return current;
+        const size_t slash = lastPathSeparator(current);
+        if (isAbsolutePath(target) || slash == std::string::npos)
             current = target;
         else
             current = current.substr(0, slash + 1) + target;
@@ -71,35 +68,23 @@ std::string followLinks(const char* path)
     return "";
 }
 
-namespace {
-
-std::string resolvedFolder(const std::string& folder)
-{
-    char resolved[PATH_MAX];
-    if (!realpath(folder.c_str(), resolved))
-        return "";
-    return resolved;
-}
-
-} // namespace
-
-std::string runFolderPath() { return resolvedFolder("."); }
+std::string runFolderPath() { return resolveFolder("."); }
 
 bool liesInRunFolder(const std::string& target, std::string& place)
 {
     place.clear();
-    const size_t slash = target.rfind('/');
+    const size_t slash = lastPathSeparator(target);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     if (name.empty() || name == "." || name == "..")
         return false;
     // The last part is no link (the caller followed them); the folders above
-    // it may hold links and "..", which realpath resolves.
-    const std::string folder = resolvedFolder(slash == std::string::npos ? "." : target.substr(0, slash + 1));
+    // it may hold links and "..", which resolveFolder resolves.
+    const std::string folder = resolveFolder(slash == std::string::npos ? "." : target.substr(0, slash + 1));
     const std::string runFolder = runFolderPath();
     if (folder.empty() || runFolder.empty())
         return false;
-    place = (folder == "/" ? "" : folder) + "/" + name;
-    if (runFolder == "/")
-        return true;
-    return place.compare(0, runFolder.size() + 1, runFolder + "/") == 0;
+    // Only a root ("/", "C:/") ends in a separator.
+    place = folder.back() == '/' ? folder + name : folder + "/" + name;
+    const std::string inside = runFolder.back() == '/' ? runFolder : runFolder + "/";
+    return place.compare(0, inside.size(), inside) == 0;
 }

@@ -1,7 +1,7 @@
 // Where a file really is, and opening one only when it is a regular file:
 // the checks every reader and writer of a file a player or a mod can plant
-// makes. The system's calls live here alone, so that another system's
-// variant of this file can sit beside it.
+// makes. The calls that differ between POSIX systems and Windows are the
+// small functions of assets/file_platform.h.
 #pragma once
 
 #include <cstdio>

@@ -78,18 +78,14 @@ bool readModManifest(ModEntry* mod, const std::string& modsFolder, const std::st
     return readModManifest(mod, modsFolder, folder, enabled, error);
 }
 
-namespace {
-
-bool isListed(const std::string& folder)
+bool isModListed(const std::string& folder)
 {
     for (const ModEntry& mod : modList) {
-        if (mod.folder == folder)
+        if (isSameFolderName(mod.folder, folder))
             return true;
     }
     return false;
 }
-
-} // namespace
 
 void scanModFolders()
 {
@@ -107,7 +103,7 @@ void scanModFolders()
         if (!fs::is_directory(status))
             continue;
         const std::string entryName = entry->path().filename().string();
-        if (isListed(entryName))
+        if (isModListed(entryName))
             continue;
         ModEntry record;
         const bool isMod = readModManifest(&record, modsFolder, entryName, false, error);

@@ -56,6 +56,9 @@ void readConfiguredMods(const std::string& modsFolder)
         config.getBool(CONFIG_SECTION, key, &enabled);
         // A mod named here keeps its place and flag even when its data folder
         // cannot be looked at; it then replaces nothing this run.
+        // A second key for the same folder (ModA and moda on Windows) is dropped.
+        if (isModListed(key))
+            continue;
         ModEntry record;
         std::error_code ignored;
         if (readModManifest(&record, modsFolder, key, enabled, ignored))

@@ -38,6 +38,15 @@ fs::file_status readStatus(const fs::directory_entry& entry, std::error_code& er
     return keepRealError(entry.status(error), error);
 }
 
+bool isSameFolderName(const std::string& a, const std::string& b)
+{
+#ifdef _WIN32
+    return foldAsciiCase(a) == foldAsciiCase(b);
+#else
+    return a == b;
+#endif
+}
+
 std::string iniPathFor(const std::string& absolutePath)
 {
     const size_t limit = static_cast<size_t>(INI_PATH_MAX);
@@ -47,7 +56,7 @@ std::string iniPathFor(const std::string& absolutePath)
     const fs::path workingDirectory = fs::current_path(error);
     if (error)
         return "";
-    const std::string relative = fs::path(absolutePath).lexically_relative(workingDirectory).string();
+    const std::string relative = fs::path(absolutePath).lexically_relative(workingDirectory).generic_string();
     if (relative.empty() || relative.size() > limit)
         return "";
     return relative;

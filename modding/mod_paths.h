@@ -9,6 +9,10 @@
 // locale, so keys and requests fold the same way everywhere.
 std::string foldAsciiCase(const std::string& text);
 
+// Whether two names in one folder name the same entry: exactly equal, or on
+// Windows, whose file system ignores letter case, equal once folded.
+bool isSameFolderName(const std::string& a, const std::string& b);
+
 // Reads the status of `path` (following links). A path that does not exist
 // reads as file_type::not_found and is no error; any other failure sets
 // `error`.

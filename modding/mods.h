@@ -51,5 +51,9 @@ void saveModConfig();
 // empty, not "." or "..", no "/" or "\". Any other name is never read.
 bool isModFolderName(const std::string& folder);
 
+// Whether a mod of folder `folder` is in modList already, its name compared
+// as the file system does (isSameFolderName).
+bool isModListed(const std::string& folder);
+
 // Empties modList (tests).
 void resetMods();

@@ -9,6 +9,8 @@
 
 namespace fs = std::filesystem;
 
+// Paths come out with '/' between their parts on Windows too (generic
+// strings), never mixed with the system's backslashes.
 std::string findPathIgnoringCase(const std::string& path, std::error_code& error)
 {
     error.clear();
@@ -22,18 +24,18 @@ std::string findPathIgnoringCase(const std::string& path, std::error_code& error
     const fs::path parent = absolute.parent_path();
     const std::string wanted = foldAsciiCase(absolute.filename().string());
     if (wanted.empty())
-        return absolute.string();
+        return absolute.generic_string();
 
     fs::directory_iterator entry(parent, error);
     if (error)
-        return absolute.string();
+        return absolute.generic_string();
     for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
         const std::string name = entry->path().filename().string();
         if (foldAsciiCase(name) == wanted)
-            return (parent / name).string();
+            return (parent / name).generic_string();
     }
     // No match, or the listing failed part way (the caller sees the error).
-    return absolute.string();
+    return absolute.generic_string();
 }
 
 std::string findPathIgnoringCase(const std::string& path)
@@ -126,11 +128,18 @@ void buildOverrideMap(ModEntry* mod, std::error_code& error)
     std::error_code walkError;
     fs::recursive_directory_iterator entry(dataFolder, walkError);
     for (; !walkError && entry != fs::recursive_directory_iterator(); entry.increment(walkError)) {
+        // Nothing at or below a path too long for a loader's buffer can be
+        // served, so it is not even looked at: Windows could not (past 260
+        // characters), and its failure would end the walk.
+        if (entry->path().native().size() > static_cast<size_t>(DATA_PATH_MAX - 1)) {
+            entry.disable_recursion_pending();
+            continue;
+        }
         const fs::file_status entryStatus = readStatus(*entry, walkError);
         if (walkError)
             break;
         if (fs::is_regular_file(entryStatus))
-            addOverride(*mod, entry->path().string(), modFolder.size() + 1);
+            addOverride(*mod, entry->path().generic_string(), modFolder.size() + 1);
     }
 }
 

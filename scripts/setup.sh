@@ -70,6 +70,13 @@ TEST_PACKAGES=(
   # package is tried in.
   build-essential dpkg-dev debhelper fakeroot lintian desktop-file-utils appstream man-db debootstrap
   # ---- end of packaging ----
+  # The Windows build and its leg (scripts/build-windows.sh,
+  # scripts/test-windows.sh, scripts/package-windows.sh): the mingw-w64 cross
+  # compiler for 64-bit Windows with POSIX threads (for std::thread), zlib
+  # built for it, GoogleTest's sources to build for it, wine to run the
+  # result, zip for the players' package.
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+  libz-mingw-w64-dev googletest wine wine64 zip unzip
 )
 
 PACKAGES=("${PLAY_PACKAGES[@]}")

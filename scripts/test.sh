@@ -2,7 +2,8 @@
 # Installs what is needed, builds everything with warnings as errors and runs
 # every test (unit, in-process GL and end-to-end under Xvfb), builds and
 # checks the Debian package (scripts/package.sh), then the same tests
-# against SDL3, then under the sanitizers, then the fuzz targets briefly.
+# against SDL3, then the Windows build under wine, then under the
+# sanitizers, then the fuzz targets briefly.
 # Fails when any test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,11 @@ bash scripts/package.sh
 # The same tests against SDL3 when build/ runs on SDL2 (Debian 12), with SDL3
 # built from its source release; skipped when that source is not at hand.
 bash scripts/test-sdl3.sh
+
+# The game, its data and its tests cross-built for Windows and run under wine
+# (unit, OpenGL and golden tests; the demo's trace and captures against this
+# build's; the players' zip); skipped when SDL3's source is not at hand.
+bash scripts/test-windows.sh
 
 # Every test again under the sanitizers, then every seed and regression input
 # through each fuzz target, so a reader that regresses fails the run. (Longer,

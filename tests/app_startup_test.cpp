@@ -13,6 +13,7 @@
 #include "render/texture.h"
 #include "render/gl.h"
 #include "title/title_screen.h"
+#include "tests/test_platform.h"
 
 // The spine against SDL's offscreen driver (set for every test by CTest):
 // a real window and context, with events pushed into SDL's queue.
@@ -63,10 +64,13 @@ protected:
     void SetUp() override
     {
         // A data error opens a box on any display there is; keep it off screen.
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
+        removeEnvironmentVariable("DISPLAY");
+        removeEnvironmentVariable("WAYLAND_DISPLAY");
         home = fs::current_path();
         folder = fs::temp_directory_path() / ("zephyro_app_" + std::to_string(getpid()));
+        // A process of the same id may have ended before removing it (wine
+        // gives ids out again soon).
+        fs::remove_all(folder);
         fs::create_directories(folder);
         fs::current_path(folder);
         resetSettings();
@@ -77,7 +81,7 @@ protected:
     {
         const fs::path data = fs::path(ZEPHYRO_RUN_DIR) / "Data";
         if (fs::exists(data))
-            fs::create_directory_symlink(data, folder / "Data");
+            shareFolder(data, folder / "Data");
     }
     void TearDown() override
     {

@@ -191,7 +191,7 @@ PcmSound loadEffect(const fs::path& path)
     std::string error;
     PcmSound sound;
     EXPECT_TRUE(readFileBytes(path.string(), bytes, error)) << error;
-    EXPECT_TRUE(readWav(bytes.data(), bytes.size(), path.c_str(), sound, error)) << error;
+    EXPECT_TRUE(readWav(bytes.data(), bytes.size(), path.string().c_str(), sound, error)) << error;
     return toMixFormat(sound);
 }
 

@@ -157,6 +157,9 @@ protected:
     {
         home = fs::current_path();
         folder = fs::temp_directory_path() / ("zephyro_controls_" + std::to_string(getpid()));
+        // A process of the same id may have ended before removing it (wine
+        // gives ids out again soon).
+        fs::remove_all(folder);
         fs::create_directories(folder);
         fs::current_path(folder);
         useDefaultControls();
@@ -203,11 +206,17 @@ TEST_F(ControlsLoad, UnreadableFileKeepsTheDefaults)
     fs::create_directory(CONTROLS_FILE);
     EXPECT_EQ(loadCapturingStderr(), "controls.ini: is not a regular file; the default controls are used\n");
     EXPECT_EQ(describe(activeControls), describe(defaultControls()));
+}
 
-    fs::remove(CONTROLS_FILE);
+TEST_F(ControlsLoad, FifoIsNeverWaitedOn)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no FIFOs in its file system";
+#else
     ASSERT_EQ(mkfifo(CONTROLS_FILE, 0644), 0);
     EXPECT_EQ(loadCapturingStderr(), "controls.ini: is not a regular file; the default controls are used\n");
     EXPECT_EQ(describe(activeControls), describe(defaultControls()));
+#endif
 }
 
 // The keyboard reaching the buttons through the controls, with no pad.

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include "app/app.h"
 #include "app/settings.h"
 #include "tests/game_reset.h"
+#include "tests/test_platform.h"
 
 // Makes the folder `name` + this process's id in the temporary folder afresh,
-// with a link to the build's Data/ and a settings.ini asking for the
+// with the build's Data/ (a link, a copy on Windows) and a settings.ini asking for the
 // smallest window (it draws faster; the window's size plays no part in the
 // simulation); enters it without a display, and puts every global back to
 // its start value, whatever tests ran before in this process. Returns the
@@ -25,12 +25,12 @@
 inline std::filesystem::path enterScratchRunFolder(const std::string& name)
 {
     namespace fs = std::filesystem;
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    removeEnvironmentVariable("DISPLAY");
+    removeEnvironmentVariable("WAYLAND_DISPLAY");
     const fs::path folder = fs::temp_directory_path() / (name + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    fs::create_directory_symlink(fs::path(ZEPHYRO_RUN_DIR) / "Data", folder / "Data");
+    shareFolder(fs::path(ZEPHYRO_RUN_DIR) / "Data", folder / "Data");
     std::ofstream(folder / "settings.ini") << "[Window]\nWindowScale=1\n";
     fs::current_path(folder);
     resetWholeGame();

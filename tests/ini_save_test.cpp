@@ -7,6 +7,71 @@
 // Root may write any file, so the cases about permissions run the save in a
 // child process that drops to the unprivileged user "nobody" first, as a
 // player meets them.
+#ifdef _WIN32
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/ini.h"
+
+// The cases below this branch are about POSIX modes, owners, symbolic links
+// and a writer run under resource limits in a child process: Windows has
+// none of these. What it has of its own: backslashes in paths, and a rename
+// that would refuse to replace a file.
+namespace {
+
+TEST(IniSave, PosixModesOwnersAndLinks)
+{
+    GTEST_SKIP() << "POSIX file modes, owners, links and fork: not on Windows";
+}
+
+std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Paths as Windows spells them (drive, backslashes), inside the run folder,
+// replace the file each time and leave nothing else; outside it, nothing is
+// written.
+TEST(IniSave, ReplacesAFileNamedWithBackslashes)
+{
+    namespace fs = std::filesystem;
+    const fs::path home = fs::current_path();
+    const fs::path folder = fs::temp_directory_path() / "zephyro_ini_save";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "sub");
+    fs::current_path(folder);
+    for (const std::string& path : {(folder / "out.ini").string(), std::string("sub\\out.ini")}) {
+        SCOPED_TRACE(path);
+        for (int value : {1, 2}) {
+            IniDocument document;
+            document.setInt("Game", "Value", value);
+            document.save(path.c_str());
+            EXPECT_EQ(fileText(path), "\n[Game]\nValue=" + std::to_string(value) + "\n");
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "sub"), fs::directory_iterator()), 1);
+
+    fs::current_path(folder / "sub");
+    IniDocument document;
+    document.setInt("Game", "Value", 3);
+    testing::internal::CaptureStderr();
+    document.save("..\\out.ini");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fileText(folder / "out.ini"), "\n[Game]\nValue=2\n");
+    EXPECT_NE(said.find("outside the run folder"), std::string::npos) << said;
+    fs::current_path(home);
+    fs::remove_all(folder);
+}
+} // namespace
+#else
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -376,3 +441,4 @@ TEST_F(IniSave, StartRemovesTheTemporaryFilesOfKilledSaves)
 }
 
 } // namespace
+#endif

@@ -22,6 +22,9 @@ protected:
     void SetUp() override
     {
         folder = fs::temp_directory_path() / ("zephyro_ini_" + std::to_string(getpid()));
+        // A process of the same id may have ended before removing it (wine
+        // gives ids out again soon).
+        fs::remove_all(folder);
         fs::create_directories(folder);
         previousFolder = fs::current_path();
         fs::current_path(folder);

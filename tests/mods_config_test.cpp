@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "mods_fixture.h"
+#include "tests/test_platform.h"
 
 namespace {
 
@@ -17,36 +18,22 @@ ModFlags listedMods()
     return mods;
 }
 
-TEST_F(ModsConfigTest, ConfigurationOrdersAndEnablesModsAndIsRewritten)
+struct ConfigCase {
+    const char* what;
+    const char* modsFolder;
+    const char* config; // null: no modconfig.ini
+    std::vector<std::string> modFolders;
+    std::vector<std::string> otherFolders; // folders without mod.ini
+    ModFlags expected;
+    const char* rewritten;
+};
+
+// Lays out each case's mods folder, loads the mods and saves the
+// configuration again.
+void expectConfigCases(const std::vector<ConfigCase>& cases, void (*writeFile)(const std::string&, const std::string&),
+                       std::string (*readFile)(const std::string&))
 {
-    const struct {
-        const char* what;
-        const char* modsFolder;
-        const char* config; // null: no modconfig.ini
-        std::vector<std::string> modFolders;
-        std::vector<std::string> otherFolders; // folders without mod.ini
-        ModFlags expected;
-        const char* rewritten;
-    } cases[] = {
-        {"order kept, yes is not true, new folder appended", "mods", "[mods]\nModB=true\nModA=yes\n",
-         {"ModA", "ModB", "ModNew"}, {}, {{"ModB", true}, {"ModA", false}, {"ModNew", false}},
-         "\n[mods]\nModB=true\nModA=false\nModNew=false\n"},
-        {"1 enables, a key in another section moves to mods, disabled", "mods",
-         "ModTop=1\n[mods]\nModA=1\n[extra]\nModC=true\n", {"ModA", "ModC", "ModTop"}, {},
-         {{"ModTop", false}, {"ModA", true}, {"ModC", false}}, "\n[mods]\nModTop=false\nModA=true\nModC=false\n"},
-        {"a key without mod.ini drops out", "mods", "[mods]\nGone=true\nNever=true\nModA=true\n", {"ModA"},
-         {"Gone"}, {{"ModA", true}}, "\n[mods]\nModA=true\n"},
-        {"names are compared exactly", "mods", "[mods]\nModA=true\n", {"ModA", "moda"}, {},
-         {{"ModA", true}, {"moda", false}}, "\n[mods]\nModA=true\nmoda=false\n"},
-        {"a differently cased key names no folder here", "mods", "[mods]\nmoda=true\n", {"ModA"}, {},
-         {{"ModA", false}}, "\n[mods]\nModA=false\n"},
-        {"no modconfig.ini", "Mods", nullptr, {"ModA"}, {}, {{"ModA", false}}, "\n[mods]\nModA=false\n"},
-        {"keys that leave the mods folder are skipped", "mods",
-         "[mods]\n../outside=true\nModA/..=true\nModA\\..=true\n.=true\n..=true\nModA=true\n", {"ModA"}, {},
-         {{"ModA", true}}, "\n[mods]\nModA=true\n"},
-        {"no mods", "MODS", "[mods]\n", {}, {"Empty"}, {}, "\n"},
-    };
-    for (const auto& c : cases) {
+    for (const ConfigCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all("mods");
         std::filesystem::remove_all("Mods");
@@ -68,6 +55,49 @@ TEST_F(ModsConfigTest, ConfigurationOrdersAndEnablesModsAndIsRewritten)
         saveModConfig();
         EXPECT_EQ(readFile(folder + "/modconfig.ini"), c.rewritten);
     }
+}
+
+TEST_F(ModsConfigTest, ConfigurationOrdersAndEnablesModsAndIsRewritten)
+{
+    const std::vector<ConfigCase> cases = {
+        {"order kept, yes is not true, new folder appended", "mods", "[mods]\nModB=true\nModA=yes\n",
+         {"ModA", "ModB", "ModNew"}, {}, {{"ModB", true}, {"ModA", false}, {"ModNew", false}},
+         "\n[mods]\nModB=true\nModA=false\nModNew=false\n"},
+        {"1 enables, a key in another section moves to mods, disabled", "mods",
+         "ModTop=1\n[mods]\nModA=1\n[extra]\nModC=true\n", {"ModA", "ModC", "ModTop"}, {},
+         {{"ModTop", false}, {"ModA", true}, {"ModC", false}}, "\n[mods]\nModTop=false\nModA=true\nModC=false\n"},
+        {"a key without mod.ini drops out", "mods", "[mods]\nGone=true\nNever=true\nModA=true\n", {"ModA"},
+         {"Gone"}, {{"ModA", true}}, "\n[mods]\nModA=true\n"},
+        {"no modconfig.ini", "Mods", nullptr, {"ModA"}, {}, {{"ModA", false}}, "\n[mods]\nModA=false\n"},
+        {"keys that leave the mods folder are skipped", "mods",
+         "[mods]\n../outside=true\nModA/..=true\nModA\\..=true\n.=true\n..=true\nModA=true\n", {"ModA"}, {},
+         {{"ModA", true}}, "\n[mods]\nModA=true\n"},
+        {"no mods", "MODS", "[mods]\n", {}, {"Empty"}, {}, "\n"},
+    };
+    expectConfigCases(cases, writeFile, readFile);
+}
+
+// Mod names are the file system's: compared exactly where it tells letter
+// case apart, and regardless of case on Windows, where ModA and moda are one
+// folder and so one mod, under the name first met.
+TEST_F(ModsConfigTest, LetterCaseInNamesIsTheFileSystems)
+{
+#ifdef _WIN32
+    const std::vector<ConfigCase> cases = {
+        {"one folder whatever the case", "mods", "[mods]\nModA=true\n", {"ModA", "moda"}, {}, {{"ModA", true}},
+         "\n[mods]\nModA=true\n"},
+        {"a differently cased key names the folder", "mods", "[mods]\nmoda=true\n", {"ModA"}, {}, {{"moda", true}},
+         "\n[mods]\nmoda=true\n"},
+    };
+#else
+    const std::vector<ConfigCase> cases = {
+        {"names are compared exactly", "mods", "[mods]\nModA=true\n", {"ModA", "moda"}, {},
+         {{"ModA", true}, {"moda", false}}, "\n[mods]\nModA=true\nmoda=false\n"},
+        {"a differently cased key names no folder here", "mods", "[mods]\nmoda=true\n", {"ModA"}, {},
+         {{"ModA", false}}, "\n[mods]\nModA=false\n"},
+    };
+#endif
+    expectConfigCases(cases, writeFile, readFile);
 }
 
 TEST_F(ModsConfigTest, WithoutAModsFolderNothingIsWritten)
@@ -118,6 +148,7 @@ TEST_F(ModsConfigTest, FoldersThatCannotBeKeysStayOutOfTheFile)
 
 TEST_F(ModsConfigTest, AConfiguredModKeepsItsPlaceWhenItsDataFolderCannotBeChecked)
 {
+    SKIP_WITHOUT_SYMBOLIC_LINKS();
     writeFile("mods/Cycle/mod.ini", "");
     std::filesystem::create_symlink("Data", "mods/Cycle/Data");
     writeFile("mods/modconfig.ini", "[mods]\nCycle=true\n");

@@ -19,9 +19,17 @@ protected:
     void SetUp() override
     {
         savedDirectory = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "zephyro-mods-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        std::filesystem::current_path(pattern);
+        // A fresh folder of its own: the first free numbered name.
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::filesystem::path folder;
+        for (unsigned n = 0;; n++) {
+            folder = base / ("zephyro-mods-" + std::to_string(n) + "-" + std::to_string(std::rand()));
+            std::error_code error;
+            if (std::filesystem::create_directory(folder, error))
+                break;
+            ASSERT_LT(n, 1000u) << "no free folder under " << base << ": " << error.message();
+        }
+        std::filesystem::current_path(folder);
         root = std::filesystem::current_path();
         resetMods();
         resetSettings();
@@ -58,7 +66,7 @@ protected:
 
     // The absolute path of `path` below the working directory, as the mods
     // code spells it.
-    std::string absolute(const std::string& path) const { return (root / path).string(); }
+    std::string absolute(const std::string& path) const { return (root / path).generic_string(); }
 
     std::filesystem::path savedDirectory;
     std::filesystem::path root;

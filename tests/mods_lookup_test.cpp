@@ -6,6 +6,7 @@
 #include "modding/data_error.h"
 #include "modding/data_file.h"
 #include "mods_fixture.h"
+#include "tests/test_platform.h"
 
 namespace {
 
@@ -113,20 +114,24 @@ TEST_F(ModsLookupTest, DataFilesThatCannotBeUsedAreRefusedUnread)
                          "build/run)");
 
     writeFile("Data/Title/Note.txt", "");
-    ASSERT_EQ(mkfifo("Data/Title/Pipe.png", 0644), 0);
     const std::string huge = "Data/Levels/TestZone/Lev01.png";
     writeFile(huge, "");
     ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(DATA_FILE_BYTES_MAX + 1)), 0);
-    const struct {
+    struct Case {
         std::string name;
         std::string error;
         bool dataError; // when read as an optional file
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {missing, missing + ": cannot open " + missing, false},
-        {"Data/Title/Pipe.png", "Data/Title/Pipe.png: Data/Title/Pipe.png is not a regular file", true},
         {"Data/Title", "Data/Title: Data/Title is not a regular file", true},
         {huge, huge + ": " + huge + " is larger than 513 MiB, more than any data file of the game can hold", true},
     };
+#ifndef _WIN32
+    // Windows has no FIFOs in its file system.
+    ASSERT_EQ(mkfifo("Data/Title/Pipe.png", 0644), 0);
+    cases.push_back({"Data/Title/Pipe.png", "Data/Title/Pipe.png: Data/Title/Pipe.png is not a regular file", true});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clearDataError();
@@ -205,6 +210,7 @@ TEST_F(ModsLookupTest, PathsThatDoNotFitTheBuffersAreNeverCut)
 
 TEST_F(ModsLookupTest, LinksInADataFolderServeFilesButNeverOpenFolders)
 {
+    SKIP_WITHOUT_SYMBOLIC_LINKS();
     // A link to a single file is the mod's own choice of file: it is served
     // under the link's name, and the path handed out stays inside the mods
     // folder. A link to a folder is not walked into, so a mod cannot pull in
@@ -226,6 +232,7 @@ TEST_F(ModsLookupTest, LinksInADataFolderServeFilesButNeverOpenFolders)
 
 TEST_F(ModsLookupTest, FileSystemErrorsReachTheCallerOrEndTheWalk)
 {
+    SKIP_WITHOUT_SYMBOLIC_LINKS();
     // A link to itself cannot be followed: reading its status fails.
     writeFile("mods/Looped/mod.ini", "");
     writeFile("mods/Looped/Data/Title/Logo.png", "");

@@ -1,4 +1,5 @@
 #include "mods_fixture.h"
+#include "tests/test_platform.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ TEST_F(ModsManifestTest, OnlyAFolderWithAManifestIsAMod)
 
 TEST_F(ModsManifestTest, ScanAddsEveryFurtherModFolderDisabled)
 {
+    SKIP_WITHOUT_SYMBOLIC_LINKS();
     writeFile("mods/modconfig.ini", "\n[mods]\nKnown=true\n");
     writeFile("mods/stray.txt", "");
     writeFile("mods/Known/mod.ini", "Name=Known\n");

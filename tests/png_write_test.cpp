@@ -130,7 +130,11 @@ TEST(PngWrite, FastEncodingIsAPlainPngOfSubFilteredRowsAtZlibsFastestLevel)
     std::string error;
     ASSERT_TRUE(writePngFile("fast.png", pixels.data(), pixels.size(), width, height, 3, error, PngEncoding::FAST))
         << error;
+    // pngcheck is a program of the Linux machine, which a Windows test
+    // cannot start; the chunks are checked below on both systems.
+#ifndef _WIN32
     ASSERT_EQ(std::system("pngcheck -q fast.png"), 0) << "pngcheck (scripts/setup.sh installs it) refused the file";
+#endif
 
     std::vector<uint8_t> png;
     ASSERT_TRUE(readFileBytes("fast.png", png, error)) << error;

@@ -102,4 +102,37 @@ TEST_F(RunSessionEvents, AHeadlessReplayIsOverWhenItRunsOut)
     finishRunSession(true);
 }
 
+// A second run with the same --trace and --record names replaces the first
+// run's files (Windows' own rename refuses to replace one), and leaves no
+// part file behind.
+TEST_F(RunSessionEvents, ASecondRunReplacesTheFirstRunsTraceAndRecording)
+{
+    std::ofstream("in.replay") << "zephyro-replay 1\n\nrepeat 1\n";
+    for (int run = 1; run <= 2; run++) {
+        SCOPED_TRACE(run);
+        Options options;
+        options.replayPath = "in.replay";
+        options.tracePath = "t.csv";
+        options.recordPath = "r.replay";
+        options.headless = true;
+        ASSERT_TRUE(prepareRunSession(options));
+        int32_t mode = MODE_TITLE;
+        ASSERT_TRUE(startRunSession(0, mode));
+        for (int step = 0; step < run; step++) {
+            beginFrameStep();
+            endFrameStep(mode);
+        }
+        EXPECT_TRUE(finishRunSession(true));
+        std::ifstream trace("t.csv", std::ios::binary);
+        std::string line;
+        int lines = 0;
+        while (std::getline(trace, line))
+            lines++;
+        EXPECT_EQ(lines, run + 1) << "a header and one line per step";
+        EXPECT_FALSE(std::ifstream("t.csv.part").good());
+        EXPECT_FALSE(std::ifstream("r.replay.part").good());
+        EXPECT_TRUE(std::ifstream("r.replay").good());
+    }
+}
+
 } // namespace

@@ -58,6 +58,9 @@ protected:
     {
         home = fs::current_path();
         folder = fs::temp_directory_path() / ("zephyro_settings_" + std::to_string(getpid()));
+        // A process of the same id may have ended before removing it (wine
+        // gives ids out again soon).
+        fs::remove_all(folder);
         fs::create_directories(folder);
         fs::current_path(folder);
         resetSettings();

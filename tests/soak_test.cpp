@@ -11,6 +11,14 @@
 //
 // 2,000 frames by default, so the suite stays quick; set
 // ZEPHYRO_SOAK_FRAMES=20000 for the long run (best under the sanitizer build).
+#ifdef _WIN32
+#include <gtest/gtest.h>
+
+TEST(Soak, RandomInputAcrossTitleAndGame)
+{
+    GTEST_SKIP() << "measures memory through /proc and glibc's mallinfo2: Linux only";
+}
+#else
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -319,3 +327,4 @@ TEST_F(Soak, RandomInputAcrossTitleAndGame)
 }
 
 } // namespace
+#endif

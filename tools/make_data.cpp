@@ -23,7 +23,9 @@ int main(int argc, char** argv)
     const Piece pieces[] = {
         {"level", generateLevel},         {"menus", generateMenus}, {"character", generateCharacter},
         {"objects", generateObjects},     {"title", generateTitle}, {"sound", generateSounds},
+#ifndef ZEPHYRO_NO_MUSIC
         {"music", generateMusic},
+#endif
     };
     for (const Piece& piece : pieces) {
         if (!piece.generate(dataDir)) {
